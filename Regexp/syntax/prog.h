@@ -1,0 +1,68 @@
+// The instruction program that the compiler produces and the matching
+// machine runs, with the facts derived from it (start condition, literal
+// prefix) and a readable dump for tests and debugging.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Regexp/unicode/utf8.h"
+
+namespace regexp::detail {
+
+enum class InstOp : std::uint8_t {
+  Alt = 0,             // continue at out (preferred) and at arg
+  AltMatch = 1,        // as Alt; never produced by the compiler
+  Capture = 2,         // store the position in slot arg, continue at out
+  EmptyWidth = 3,      // continue at out if the EmptyOp set in arg holds
+  Match = 4,           // a match ends here
+  Fail = 5,            // dead end
+  Nop = 6,             // continue at out
+  Rune = 7,            // consume a character accepted by runes (and folding)
+  Rune1 = 8,           // consume runes[0]
+  RuneAny = 9,         // consume any character
+  RuneAnyNotNL = 10,   // consume any character but newline
+};
+
+// Empty-width conditions, as a bit set in the low 8 bits of an EmptyWidth arg.
+using EmptyOp = std::uint8_t;
+inline constexpr EmptyOp EmptyBeginLine = 1;
+inline constexpr EmptyOp EmptyEndLine = 2;
+inline constexpr EmptyOp EmptyBeginText = 4;
+inline constexpr EmptyOp EmptyEndText = 8;
+inline constexpr EmptyOp EmptyWordBoundary = 16;
+inline constexpr EmptyOp EmptyNoWordBoundary = 32;
+inline constexpr EmptyOp EmptyImpossible = 0xFF;  // start condition no match can meet
+
+struct Inst {
+  InstOp op = InstOp::Fail;
+  std::uint32_t out = 0;  // next instruction; 0 means none
+  std::uint32_t arg = 0;
+  std::vector<Rune> runes;
+};
+
+struct Prog {
+  std::vector<Inst> inst;  // inst[0] is always Fail
+  std::int32_t start = 0;
+  std::int32_t numCap = 2;
+};
+
+// Whether instruction `i` accepts character `c` (the character-matching rule
+// of Rune instructions: a single folded rune, or a list of ranges).
+bool MatchRune(const Inst& i, Rune c);
+
+// The empty-width conditions every match needs at its start; EmptyImpossible
+// when no match can start.
+EmptyOp StartCondition(const Prog& prog);
+
+struct LiteralPrefixInfo {
+  std::string prefix;  // UTF-8
+  bool complete = false;
+};
+LiteralPrefixInfo ComputeLiteralPrefix(const Prog& prog);
+
+// One instruction per line: "index kind out arg runes", the start marked.
+std::string Dump(const Prog& prog);
+
+}  // namespace regexp::detail
