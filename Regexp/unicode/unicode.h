@@ -41,4 +41,36 @@ Rune SimpleFold(Rune r);
 Rune MinFold();
 Rune MaxFold();
 
+// The generated data behind the look-ups above, defined in tables.cpp. Not for
+// use outside this directory: its layout may change with the generator.
+namespace detail {
+
+struct NamedTable {
+  std::string_view name;
+  Table table;
+};
+
+// One step of a case folding orbit: `next` follows `rune`.
+struct FoldStep {
+  Rune rune;
+  Rune next;
+};
+
+// Bits of Latin1Properties, so the common characters need no table search.
+inline constexpr unsigned char Latin1Letter = 1;
+inline constexpr unsigned char Latin1Digit = 2;
+inline constexpr unsigned char Latin1Space = 4;
+
+extern const std::span<const NamedTable> Categories;  // sorted by name
+extern const std::span<const NamedTable> Scripts;     // sorted by name
+extern const Table LetterTable;                       // category L
+extern const Table DecimalDigitTable;                 // category Nd
+extern const Table WhiteSpaceTable;
+extern const std::span<const FoldStep> FoldOrbits;    // sorted by rune
+extern const Rune MinFoldRune;
+extern const Rune MaxFoldRune;
+extern const unsigned char Latin1Properties[256];
+
+}  // namespace detail
+
 }  // namespace regexp::unicode
