@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Runs every test of the project: installs what is missing, builds the native
+# and Windows presets, runs the native tests through CTest (plain and under
+# AddressSanitizer + UndefinedBehaviorSanitizer), a bounded fuzzing run, and
+# the Windows tests under Wine, headless under Xvfb when there is no display.
+# Exits non-zero when any build or test fails.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+jobs=$(nproc)
+failed=()
+step() { printf '\n=== %s\n' "$*"; }
+check() {  # check NAME COMMAND...: run a test stage, remember a failure, go on
+  local name=$1; shift
+  if ! "$@"; then failed+=("$name"); fi
+}
+
+step "dependencies"
+bash scripts/install-deps.sh
+
+step "native build and tests"
+cmake --preset native >/dev/null
+cmake --build --preset native -j"$jobs"
+check native ctest --preset native -j"$jobs"
+
+step "native tests under ASan and UBSan"
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j"$jobs"
+check asan ctest --preset asan -j"$jobs"
+
+if [ -f scripts/fuzz.sh ]; then
+  step "fuzzing (bounded)"
+  check fuzz bash scripts/fuzz.sh
+fi
+
+step "Windows build and tests under Wine"
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j"$jobs"
+check windows bash scripts/wine-session.sh ctest --preset windows
+
+if [ ${#failed[@]} -ne 0 ]; then
+  printf '\nFAILED stages: %s\n' "${failed[*]}"
+  exit 1
+fi
+printf '\nAll test stages passed.\n'
