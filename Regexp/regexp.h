@@ -1,6 +1,7 @@
-// Velmora's regular-expression engine: linear-time matching of the pattern
-// language described in docs/syntax (RE2-style: no back-references, no
-// look-around). Everything public lives in namespace regexp.
+// Velmora's regular-expression engine: linear-time matching (no
+// backtracking, so no pattern can make a search take more than time
+// proportional to text length times program size). Perl-like syntax without
+// back-references or look-around. Everything public lives in namespace regexp.
 //
 // Limits: nesting deeper than 1000 groups, repetitions or alternations gives
 // "expression nests too deeply"; a program of more than 1,000,000
@@ -46,7 +47,13 @@ std::expected<std::shared_ptr<Regexp>, Error> FullCompile(std::string_view patte
 // A compiled expression. Immutable once built, apart from Longest() and the
 // machine cache; any number of threads may match with one Regexp at once.
 class Regexp {
+  struct Key {
+    explicit Key() = default;
+  };
+
  public:
+  // Only FullCompile can name the key, so only it makes records.
+  explicit Regexp(Key);
   ~Regexp();
   Regexp(const Regexp&) = delete;
   Regexp& operator=(const Regexp&) = delete;
@@ -73,7 +80,6 @@ class Regexp {
  private:
   friend std::expected<std::shared_ptr<Regexp>, Error> FullCompile(std::string_view,
                                                                    std::uint16_t, bool);
-  Regexp() = default;
 
   std::string expr_;
   detail::Prog prog_;
