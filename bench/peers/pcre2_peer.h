@@ -1,0 +1,109 @@
+// PCRE2 (Debian's 8-bit libpcre2-8) as a black-box peer for the benchmarks:
+// compile a pattern, with or without JIT, and find matches in a text. Only
+// the documented pcre2_* calls are used.
+#pragma once
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace velmora::bench {
+
+// The options under which PCRE2 reads a pattern most like our engine does
+// with the Perl flags: UTF-8 code points, and `$` only at the very end of the
+// text. \d, \s and \w stay ASCII, as in our engine (no PCRE2_UCP).
+inline constexpr std::uint32_t Pcre2LikeOurs = PCRE2_UTF | PCRE2_DOLLAR_ENDONLY;
+
+inline std::string Pcre2Version() {
+  char version[64] = {};
+  pcre2_config(PCRE2_CONFIG_VERSION, version);
+  return version;
+}
+
+// Whether this libpcre2 was built with JIT support for this machine.
+inline bool Pcre2JitAvailable() {
+  std::uint32_t jit = 0;
+  pcre2_config(PCRE2_CONFIG_JIT, &jit);
+  return jit != 0;
+}
+
+class Pcre2Pattern {
+ public:
+  // Compiles `pattern`; with `jit`, also JIT-compiles it for complete matches.
+  // The error is PCRE2's message with the offset at fault.
+  static std::expected<Pcre2Pattern, std::string> Compile(std::string_view pattern, bool jit,
+                                                          std::uint32_t options = Pcre2LikeOurs) {
+    int code = 0;
+    PCRE2_SIZE offset = 0;
+    CodePtr compiled(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
+                                   options, &code, &offset, nullptr));
+    if (!compiled) return std::unexpected(Message(code) + " at offset " + std::to_string(offset));
+    if (jit) {
+      code = pcre2_jit_compile(compiled.get(), PCRE2_JIT_COMPLETE);
+      if (code != 0) return std::unexpected("JIT: " + Message(code));
+    }
+    return Pcre2Pattern(std::move(compiled));
+  }
+
+  // The first match at or after byte `start`, as [begin, end) byte offsets.
+  // Runs the JIT code when the pattern was JIT-compiled.
+  std::optional<std::pair<std::size_t, std::size_t>> Find(std::string_view text,
+                                                          std::size_t start = 0) {
+    if (!match_) match_.reset(pcre2_match_data_create_from_pattern(code_.get(), nullptr));
+    const int rc = pcre2_match(code_.get(), reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(),
+                               start, 0, match_.get(), nullptr);
+    if (rc < 0) return std::nullopt;
+    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(match_.get());
+    return std::pair(ovector[0], ovector[1]);
+  }
+
+  // Number of successive non-overlapping matches; after an empty match the
+  // search resumes one UTF-8 character further on.
+  std::size_t CountAll(std::string_view text) {
+    std::size_t count = 0;
+    std::size_t pos = 0;
+    while (pos <= text.size()) {
+      const auto found = Find(text, pos);
+      if (!found) break;
+      ++count;
+      pos = found->second;
+      if (found->first == found->second) {
+        if (pos == text.size()) break;
+        do ++pos;
+        while (pos < text.size() && (static_cast<unsigned char>(text[pos]) & 0xC0) == 0x80);
+      }
+    }
+    return count;
+  }
+
+ private:
+  struct CodeFree {
+    void operator()(pcre2_code* code) const { pcre2_code_free(code); }
+  };
+  struct MatchDataFree {
+    void operator()(pcre2_match_data* data) const { pcre2_match_data_free(data); }
+  };
+  using CodePtr = std::unique_ptr<pcre2_code, CodeFree>;
+
+  explicit Pcre2Pattern(CodePtr code) : code_(std::move(code)) {}
+
+  static std::string Message(int code) {
+    PCRE2_UCHAR buffer[256] = {};
+    pcre2_get_error_message(code, buffer, sizeof buffer);
+    return reinterpret_cast<const char*>(buffer);
+  }
+
+  CodePtr code_;
+  // Made on the first Find, so that compiling alone costs only the compile.
+  std::unique_ptr<pcre2_match_data, MatchDataFree> match_;
+};
+
+}  // namespace velmora::bench

@@ -1,0 +1,232 @@
+#!/usr/bin/env python3
+# Turns the JSON output of our Google Benchmark binaries into docs/benchmarks.md:
+# the machine, the command, and per case the time of each engine and the ratio
+# peer time / our time. Benchmark names are <group>/<case>/<engine>.
+import argparse
+import json
+import os
+import platform
+import subprocess
+import sys
+
+OURS = "velmora"
+
+ENGINE_NAMES = {
+    "velmora": "Velmora",
+    "pcre2": "PCRE2",
+    "pcre2_jit": "PCRE2 + JIT",
+    "boost": "Boost.Regex",
+    "std": "std::regex",
+}
+
+GROUP_TEXT = {
+    "compile": (
+        "Compile time",
+        "Time to compile one pattern, with the Perl syntax flags for Velmora "
+        "(`regexp::FullCompile`) and `PCRE2_UTF | PCRE2_DOLLAR_ENDONLY` for PCRE2 "
+        "(`pcre2_compile`). *PCRE2 + JIT* is `pcre2_compile` followed by "
+        "`pcre2_jit_compile(PCRE2_JIT_COMPLETE)`, that is the full cost of getting "
+        "PCRE2's fastest matcher. Every engine frees what it compiled inside the "
+        "timed loop. The word lists are made-up English-like words drawn by a "
+        "fixed pseudo-random generator in `bench/compile_bench.cpp`, the same on "
+        "every run.",
+    ),
+}
+
+NS_PER_UNIT = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+
+
+def load(paths):
+    """Returns (context of the first file, {(group, case): {engine: entry}}, order)."""
+    context, results, order = {}, {}, []
+    for path in paths:
+        with open(path, encoding="utf-8") as f:
+            data = json.load(f)
+        context = context or data.get("context", {})
+        entries = data.get("benchmarks", [])
+        has_aggregates = any(e.get("run_type") == "aggregate" for e in entries)
+        for e in entries:
+            # With repetitions the median is the figure; the other aggregates
+            # (mean, stddev, cv) only describe its spread.
+            if has_aggregates and e.get("aggregate_name") not in ("median", "cv"):
+                if not e.get("error_occurred"):
+                    continue
+            parts = e.get("run_name", e["name"]).split("/")
+            if len(parts) != 3:
+                continue
+            group, case, engine = parts
+            slot = results.setdefault((group, case), {})
+            if (group, case) not in order:
+                order.append((group, case))
+            record = slot.setdefault(engine, {})
+            if e.get("error_occurred"):
+                record["error"] = e.get("error_message", "error")
+            elif e.get("aggregate_name") == "cv":
+                record["cv"] = e["cpu_time"]
+            else:
+                record["ns"] = e["cpu_time"] * NS_PER_UNIT[e.get("time_unit", "ns")]
+                record["label"] = e.get("label", "")
+    return context, results, order
+
+
+def format_time(ns):
+    for unit, scale in (("s", 1e9), ("ms", 1e6), ("µs", 1e3)):
+        if ns >= scale:
+            return f"{ns / scale:.3g} {unit}"
+    return f"{ns:.3g} ns"
+
+
+def format_ratio(ratio):
+    if ratio >= 100:
+        return f"{ratio:.0f}×"
+    if ratio >= 10:
+        return f"{ratio:.1f}×"
+    if ratio >= 1:
+        return f"{ratio:.2f}×"
+    return f"{ratio:.2g}×"  # two significant digits, so that 0.025× does not show as 0.03×
+
+
+def cell_time(record):
+    if "error" in record:
+        return "error: " + record["error"].replace("|", "\\|")
+    text = format_time(record["ns"])
+    if "cv" in record:
+        text += f" ±{record['cv'] * 100:.0f}%"
+    return text
+
+
+def first_line(command):
+    try:
+        out = subprocess.run(command, capture_output=True, text=True, check=False).stdout
+        return out.splitlines()[0].strip() if out else "unknown"
+    except OSError:
+        return "unknown"
+
+
+def cpu_model():
+    try:
+        with open("/proc/cpuinfo", encoding="utf-8") as f:
+            for line in f:
+                if line.startswith("model name"):
+                    return line.split(":", 1)[1].strip()
+    except OSError:
+        pass
+    return platform.processor() or "unknown"
+
+
+def os_name():
+    try:
+        with open("/etc/os-release", encoding="utf-8") as f:
+            for line in f:
+                if line.startswith("PRETTY_NAME="):
+                    return line.split("=", 1)[1].strip().strip('"')
+    except OSError:
+        pass
+    return platform.system()
+
+
+def machine_section(context):
+    caches = ", ".join(
+        f"L{c['level']} {c['type'].lower()} {c['size'] // 1024} KiB" for c in context.get("caches", [])
+    )
+    benchmark_version = first_line(["dpkg-query", "-W", "-f", "${Version}", "libbenchmark-dev"])
+    lines = [
+        f"- CPU: {cpu_model()}, {context.get('num_cpus', os.cpu_count())} logical cores"
+        + (f" at {context['mhz_per_cpu']} MHz" if context.get("mhz_per_cpu") else "")
+        + (f"; caches: {caches}" if caches else ""),
+        f"- System: {os_name()}, Linux {platform.release()}",
+        f"- Compiler (Velmora and the benchmarks): {context.get('compiler', 'unknown')}, "
+        f"{context.get('build_type', '?')} build, flags `{context.get('compiler_flags', '').strip()}`",
+        f"- PCRE2 {context.get('pcre2_version', 'unknown')} (Debian's libpcre2-8, linked as a shared "
+        f"library), JIT: {context.get('pcre2_jit', 'unknown')}",
+        f"- Google Benchmark {benchmark_version} (Debian's build reports itself as "
+        f"`{context.get('library_build_type', '?')}`, which concerns only the harness's own "
+        "loop, not the code measured); CPU frequency scaling "
+        + ("on" if context.get("cpu_scaling_enabled") else "off or unknown"),
+        "- Load average when the run started: "
+        + ", ".join(f"{x:.2f}" for x in context.get("load_avg", [])),
+        f"- Run: {context.get('date', 'unknown')}",
+    ]
+    return "\n".join(lines)
+
+
+def group_table(group, order, results):
+    cases = [case for (g, case) in order if g == group]
+    peers = []
+    for case in cases:
+        for engine in results[(group, case)]:
+            if engine != OURS and engine not in peers:
+                peers.append(engine)
+    name = lambda e: ENGINE_NAMES.get(e, e)
+    header = ["Case", "Pattern", name(OURS)] + [name(p) for p in peers]
+    header += [f"{name(p)} / {name(OURS)}" for p in peers]
+    rows = ["| " + " | ".join(header) + " |", "|" + "---|" * len(header)]
+    for case in cases:
+        slot = results[(group, case)]
+        ours = slot.get(OURS, {"error": "not run"})
+        label = next((r.get("label") for r in slot.values() if r.get("label")), "")
+        row = [case, label.replace("|", "\\|"), cell_time(ours)]
+        row += [cell_time(slot.get(p, {"error": "not run"})) for p in peers]
+        for p in peers:
+            peer = slot.get(p, {})
+            if "ns" in peer and "ns" in ours and ours["ns"] > 0:
+                row.append(format_ratio(peer["ns"] / ours["ns"]))
+            else:
+                row.append("—")
+        rows.append("| " + " | ".join(row) + " |")
+    return "\n".join(rows)
+
+
+def main():
+    parser = argparse.ArgumentParser(description="Writes docs/benchmarks.md from benchmark JSON.")
+    parser.add_argument("--command", required=True, help="the command that reproduces the run")
+    parser.add_argument("--repetitions", required=True, help="repetitions per benchmark")
+    parser.add_argument("json", nargs="+", help="Google Benchmark JSON output files")
+    args = parser.parse_args()
+
+    context, results, order = load(args.json)
+    groups = []
+    for group, _ in order:
+        if group not in groups:
+            groups.append(group)
+
+    out = [
+        "# Benchmarks",
+        "",
+        "Generated by `scripts/bench.sh` from Google Benchmark runs; do not edit by hand.",
+        "",
+        "## How to read the figures",
+        "",
+        "Every engine runs in the same process, one after the other, on the same inputs. "
+        f"A time is the median CPU time of {args.repetitions} repetitions (± its coefficient "
+        "of variation). A ratio is **peer time / Velmora time**: above 1 Velmora is that many "
+        "times faster than the peer, below 1 it is slower (0.50× means it takes twice as long).",
+        "",
+        "## Machine",
+        "",
+        machine_section(context),
+        "",
+        "## Command",
+        "",
+        "From the repository root:",
+        "",
+        "```sh",
+        args.command,
+        "```",
+        "",
+        "It builds the `native` preset into `build/native` (or `$BENCH_BUILD_DIR`), runs every "
+        "`bench/*_bench` binary with `--benchmark_repetitions="
+        f"{args.repetitions} --benchmark_report_aggregates_only=true` and JSON output, and "
+        "rewrites this page with `bench/report.py`.",
+    ]
+    for group in groups:
+        title, text = GROUP_TEXT.get(group, (group, ""))
+        out += ["", f"## {title}", ""]
+        if text:
+            out += [text, ""]
+        out.append(group_table(group, order, results))
+    sys.stdout.write("\n".join(out) + "\n")
+
+
+if __name__ == "__main__":
+    main()
