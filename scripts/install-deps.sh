@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ python3
   g++-mingw-w64-x86-64-posix mingw-w64-tools
-  wine wine64 xvfb xauth x11-utils imagemagick fonts-wqy-microhei
+  wine wine64 fonts-wine xvfb xauth x11-utils imagemagick fonts-wqy-microhei
   unicode-data googletest libgtest-dev libbenchmark-dev
   libpcre2-dev libboost-regex-dev
   clang-16 libc++-16-dev libc++abi-16-dev libclang-rt-16-dev

@@ -1,0 +1,29 @@
+# The Windows program velmora.exe, and velmora_windows_target(), the build settings that it
+# shares with every Windows test binary (Unicode, static runtime, embedded resources).
+# Included from Src/ in the WIN32 build only.
+enable_language(RC)
+
+# Settings for any Windows executable of the project. The resources carry the manifest that
+# selects common controls 6, so a test binary gets the same SysLink and visual styles as the
+# program.
+function(velmora_windows_target target)
+  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/resources/velmora.rc)
+  target_compile_definitions(${target} PRIVATE
+    UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00 WINVER=0x0A00)
+  target_link_libraries(${target} PRIVATE comctl32)
+  # Sources are UTF-8 with Chinese literals; MinGW reads UTF-8 already. Static linking (no
+  # runtime DLL beside the executable) comes from the toolchain file.
+  if(MSVC)
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:/utf-8>)
+  endif()
+  velmora_warnings(${target})
+endfunction()
+
+add_executable(velmora WIN32 ${PROJECT_SOURCE_DIR}/Src/main.cpp)
+velmora_windows_target(velmora)
+if(NOT MSVC)
+  # wWinMain is the entry: MinGW needs -municode to pick the wide startup code.
+  target_link_options(velmora PRIVATE -municode)
+endif()
+# build/windows/velmora.exe: one well-known place for the run script and the black-box tests.
+set_target_properties(velmora PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
