@@ -30,6 +30,7 @@
 #include "Regexp/syntax/parse.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "Regexp/regexp.h"
 #include "Regexp/syntax/parse_internal.h"
@@ -125,6 +126,28 @@ bool ValidUtf8(std::string_view text) {
     i += static_cast<std::size_t>(d.width);
   }
   return true;
+}
+
+// Moves the elements of `from` onto the end of `to` and leaves `from` empty.
+// The longer of the two keeps its buffer and the shorter one is copied into
+// it, so content that nested groups hand up level after level, as in
+// (?:b(?:b(?:aaa...))), is never duplicated: copying the longer side each
+// time would keep one abandoned copy per level alive in the tree's arena.
+// `from` keeps whatever capacity it ends with, which lets PushLiteral reuse
+// the node without allocating.
+template <typename T>
+void AppendTaking(std::vector<T>& to, std::vector<T>& from) {
+  if (from.size() > to.size()) {
+    from.insert(from.begin(), to.begin(), to.end());
+    to.swap(from);
+  } else {
+    to.insert(to.end(), from.begin(), from.end());
+  }
+  from.clear();
+}
+
+bool JoinableLiterals(const Node* a, const Node* b) {
+  return a->op == Op::Literal && b->op == Op::Literal && a->flags == b->flags;
 }
 
 bool IsNameChar(char c) {
@@ -361,7 +384,7 @@ Step Parser::Bar() {
   Item& bar = stack_.back();
   // Branches that are alternations themselves are flattened into this one.
   if (branch.node->op == Op::Alternate) {
-    bar.branches.insert(bar.branches.end(), branch.node->sub.begin(), branch.node->sub.end());
+    AppendTaking(bar.branches, branch.node->sub);
   } else {
     bar.branches.push_back(branch.node);
   }
@@ -383,9 +406,9 @@ void Parser::Push(Node* node, Shape shape) {
   const std::size_t n = stack_.size();
   if (n >= 2 && stack_[n - 2].kind == Kind::Operand && stack_[n - 1].kind == Kind::Operand) {
     Node* below = stack_[n - 2].operand.node;
-    const Node* top = stack_[n - 1].operand.node;
-    if (below->op == Op::Literal && top->op == Op::Literal && below->flags == top->flags) {
-      below->runes.insert(below->runes.end(), top->runes.begin(), top->runes.end());
+    Node* top = stack_[n - 1].operand.node;
+    if (JoinableLiterals(below, top)) {
+      AppendTaking(below->runes, top->runes);
       stack_.pop_back();
     }
   }
@@ -406,10 +429,9 @@ void Parser::PushLiteral(Rune r) {
   if (n >= 2 && stack_[n - 2].kind == Kind::Operand && stack_[n - 1].kind == Kind::Operand) {
     Node* below = stack_[n - 2].operand.node;
     Node* top = stack_[n - 1].operand.node;
-    if (below->op == Op::Literal && top->op == Op::Literal && below->flags == flags &&
-        top->flags == flags) {
-      below->runes.insert(below->runes.end(), top->runes.begin(), top->runes.end());
-      top->runes.assign(1, stored);
+    if (JoinableLiterals(below, top) && below->flags == flags) {
+      AppendTaking(below->runes, top->runes);
+      top->runes.push_back(stored);
       stack_[n - 1].operand.shape = Shape{};
       lastRepeat_ = kNone;
       afterFlagGroup_ = false;
@@ -460,22 +482,26 @@ Operand Parser::CollapseConcat() {
   while (first > 0 && stack_[first - 1].kind == Kind::Operand) --first;
   std::vector<Node*> parts;
   Shape shape;
-  auto append = [&](Node* piece) {
-    Node* last = parts.empty() ? nullptr : parts.back();
-    if (last && last->op == Op::Literal && piece->op == Op::Literal &&
-        last->flags == piece->flags) {
-      last->runes.insert(last->runes.end(), piece->runes.begin(), piece->runes.end());
-    } else {
-      parts.push_back(piece);
-    }
-  };
+  // Operands are referred to by the stack alone, so a concatenation among
+  // them can give up its list of parts: it is dropped once flattened.
   for (std::size_t i = first; i < stack_.size(); ++i) {
     const Operand& operand = stack_[i].operand;
     shape.Include(operand.shape);
-    if (operand.node->op == Op::Concat) {
-      for (Node* piece : operand.node->sub) append(piece);
+    Node* node = operand.node;
+    if (node->op == Op::Concat) {
+      std::vector<Node*>& pieces = node->sub;
+      if (!parts.empty() && JoinableLiterals(parts.back(), pieces.front())) {
+        // The literal that ends `parts` absorbs the one that starts the
+        // pieces and takes its place there.
+        AppendTaking(parts.back()->runes, pieces.front()->runes);
+        pieces.front() = parts.back();
+        parts.pop_back();
+      }
+      AppendTaking(parts, pieces);
+    } else if (!parts.empty() && JoinableLiterals(parts.back(), node)) {
+      AppendTaking(parts.back()->runes, node->runes);
     } else {
-      append(operand.node);
+      parts.push_back(node);
     }
   }
   stack_.resize(first);
@@ -494,7 +520,7 @@ std::expected<Operand, Error> Parser::CollapseAlternation() {
   Item bar = std::move(stack_.back());
   stack_.pop_back();
   if (last.node->op == Op::Alternate) {
-    bar.branches.insert(bar.branches.end(), last.node->sub.begin(), last.node->sub.end());
+    AppendTaking(bar.branches, last.node->sub);
   } else {
     bar.branches.push_back(last.node);
   }

@@ -2,7 +2,6 @@
 // and the escapes allowed inside brackets.
 
 #include <array>
-#include <cctype>
 #include <utility>
 
 #include "Regexp/syntax/parse_internal.h"
@@ -72,9 +71,11 @@ std::optional<std::expected<ClassItem, Error>> ReadPosix(std::string_view patter
   // pattern full of "[:" from being scanned again and again to its end.
   std::size_t close = pos + 2;
   if (close < pattern.size() && pattern[close] == '^') ++close;
-  while (close < pattern.size() && std::isalpha(static_cast<unsigned char>(pattern[close]))) {
-    ++close;
-  }
+  // Tested by hand rather than with std::isalpha, whose answer for bytes
+  // above 0x7F depends on the process locale: the same pattern must parse
+  // the same way in every program that links the engine.
+  auto asciiLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  while (close < pattern.size() && asciiLetter(pattern[close])) ++close;
   if (!pattern.substr(close).starts_with(":]")) return std::nullopt;
   std::string_view name = pattern.substr(pos + 2, close - pos - 2);
   const bool negated = name.starts_with('^');

@@ -29,7 +29,9 @@ inline constexpr int MaxRepeat = 1000;
 class RuneSet {
  public:
   void Add(Rune lo, Rune hi) { ranges_.push_back({lo, hi}); }
-  void AddTable(unicode::Table table) { ranges_.insert(ranges_.end(), table.begin(), table.end()); }
+  void AddTable(unicode::Table table) {
+    for (const unicode::Range& r : table) ranges_.push_back(r);
+  }
   void AddSet(const RuneSet& other) {
     ranges_.insert(ranges_.end(), other.ranges_.begin(), other.ranges_.end());
   }

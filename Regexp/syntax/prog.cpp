@@ -3,6 +3,7 @@
 // machine skip work, and the one-line-per-instruction dump.
 #include "Regexp/syntax/prog.h"
 
+#include <charconv>
 #include <cstddef>
 #include <string>
 
@@ -84,19 +85,25 @@ const char* KindName(InstOp op) {
 // backslash, which would read ambiguously) as hexadecimal.
 std::string RuneText(Rune r) {
   if (r >= 0x20 && r < 0x7F && r != '\'' && r != '\\') return {'\'', static_cast<char>(r), '\''};
-  constexpr char Digits[] = "0123456789abcdef";
-  std::string hex;
-  for (auto v = static_cast<std::uint32_t>(r); hex.empty() || v != 0; v /= 16) {
-    hex.insert(hex.begin(), Digits[v % 16]);
-  }
-  return "0x" + hex;
+  char digits[8];
+  const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<std::uint32_t>(r), 16).ptr;
+  std::string text = "0x";
+  text.append(digits, end);
+  return text;
 }
 
 std::string RunesText(const std::vector<Rune>& runes) {
-  if (runes.size() == 1) return " " + RuneText(runes[0]);
   std::string text;
+  if (runes.size() == 1) {
+    text += ' ';
+    text += RuneText(runes[0]);
+    return text;
+  }
   for (std::size_t i = 0; i + 1 < runes.size(); i += 2) {
-    text += " " + RuneText(runes[i]) + "-" + RuneText(runes[i + 1]);
+    text += ' ';
+    text += RuneText(runes[i]);
+    text += '-';
+    text += RuneText(runes[i + 1]);
   }
   return text;
 }
