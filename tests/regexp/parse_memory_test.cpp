@@ -13,6 +13,7 @@
 
 #include "Regexp/regexp.h"
 #include "Regexp/syntax/parse.h"
+#include "parse_support.h"
 
 namespace {
 std::atomic<std::size_t> allocatedBytes{0};
@@ -34,11 +35,7 @@ void operator delete(void* p, std::size_t) noexcept { Release(p); }
 namespace regexp::detail {
 namespace {
 
-std::string Repeated(std::string_view piece, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) out += piece;
-  return out;
-}
+using namespace test_support;
 
 TEST(ParseMemory, NestedGroupsDoNotCopyTheirContentPerLevel) {
   // A run of `a*` parses with about 300 bytes allocated per pattern byte;
@@ -65,10 +62,10 @@ TEST(ParseMemory, NestedGroupsDoNotCopyTheirContentPerLevel) {
     allocatedBytes = 0;
     auto tree = Parse(row.pattern, Perl);
     const double perByte = static_cast<double>(allocatedBytes.load()) / row.pattern.size();
-    ASSERT_TRUE(tree.has_value()) << row.pattern.substr(0, 30) << ": " << tree.error().Text();
-    EXPECT_LE(perByte, kBytesPerPatternByte) << row.pattern.substr(0, 30);
+    ASSERT_TRUE(tree.has_value()) << Shown(row.pattern) << ": " << tree.error().Text();
+    EXPECT_LE(perByte, kBytesPerPatternByte) << Shown(row.pattern);
     EXPECT_TRUE(DumpTree(tree->root).starts_with(row.tree_start))
-        << row.pattern.substr(0, 30) << " parsed as " << DumpTree(tree->root).substr(0, 60);
+        << Shown(row.pattern) << " parsed as " << DumpTree(tree->root).substr(0, 60);
   }
 }
 
