@@ -36,7 +36,7 @@ std::expected<std::shared_ptr<Regexp>, Error> FullCompile(std::string_view patte
 Regexp::Regexp(Key) {}
 Regexp::~Regexp() = default;
 
-std::unique_ptr<detail::Machine> Regexp::get() {
+std::unique_ptr<detail::Machine> Regexp::get() const {
   {
     std::lock_guard lock(mu_);
     if (!machine_.empty()) {
@@ -50,7 +50,7 @@ std::unique_ptr<detail::Machine> Regexp::get() {
   return std::make_unique<detail::Machine>(*this);
 }
 
-void Regexp::put(std::unique_ptr<detail::Machine> m) {
+void Regexp::put(std::unique_ptr<detail::Machine> m) const {
   std::lock_guard lock(mu_);
   machine_.push_back(std::move(m));
 }

@@ -14,6 +14,7 @@
 #include <expected>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -32,6 +33,36 @@ inline constexpr std::uint16_t OneLine = 16;        // ^ and $ only at text ends
 inline constexpr std::uint16_t PerlX = 64;          // Perl extensions
 inline constexpr std::uint16_t UnicodeGroups = 128; // \p{Greek}
 inline constexpr std::uint16_t Perl = ClassNL | OneLine | PerlX | UnicodeGroups;  // 212
+
+// Texts longer than this many bytes cannot be searched, since positions are
+// 32-bit: every operation reports no match for them without reading them.
+inline constexpr std::size_t MaxTextSize = 0x7FFFFFFF;
+
+// A source of characters read one at a time, for matching a text that is not
+// in memory as a whole. Positions reported for a reader count the bytes it
+// has delivered since the search began.
+class RuneReader {
+ public:
+  struct Read {
+    Rune rune;   // the character; ignored when error is set
+    int width;   // its size in bytes
+    bool error;  // end of text or a failure: the text ends here
+  };
+  virtual ~RuneReader() = default;
+  virtual Read ReadRune() = 0;
+};
+
+// A RuneReader over a UTF-8 string; a byte that starts no valid sequence
+// reads as U+FFFD of width 1.
+class StringReader final : public RuneReader {
+ public:
+  explicit StringReader(std::string_view text) : text_(text) {}
+  Read ReadRune() override;
+
+ private:
+  std::string_view text_;
+  std::size_t pos_ = 0;
+};
 
 namespace detail {
 class Machine;
@@ -65,6 +96,11 @@ class Regexp {
   // The literal text every match starts with, and whether it is a whole match.
   std::pair<std::string, bool> LiteralPrefix() const { return {prefix_, prefixComplete_}; }
 
+  // Whether the pattern matches anywhere in the text.
+  bool MatchString(std::string_view s) const;
+  bool Match(std::span<const std::uint8_t> b) const;
+  bool MatchReader(RuneReader& r) const;
+
   // Engine internals, read by the matching machine and by tests.
   const detail::Prog& prog() const { return prog_; }
   detail::EmptyOp cond() const { return cond_; }
@@ -74,8 +110,8 @@ class Regexp {
 
   // The machine cache: get() hands out an idle machine (making one when the
   // cache is empty), put() returns it for reuse.
-  std::unique_ptr<detail::Machine> get();
-  void put(std::unique_ptr<detail::Machine> m);
+  std::unique_ptr<detail::Machine> get() const;
+  void put(std::unique_ptr<detail::Machine> m) const;
 
  private:
   friend std::expected<std::shared_ptr<Regexp>, Error> FullCompile(std::string_view,
@@ -90,8 +126,8 @@ class Regexp {
   int numSubexp_ = 0;
   std::vector<std::string> subexpNames_;
   bool longest_ = false;
-  std::mutex mu_;
-  std::vector<std::unique_ptr<detail::Machine>> machine_;
+  mutable std::mutex mu_;
+  mutable std::vector<std::unique_ptr<detail::Machine>> machine_;
 };
 
 }  // namespace regexp

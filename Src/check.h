@@ -2,10 +2,54 @@
 // no window: they take and return texts, flags and verdicts.
 #pragma once
 
+#include <cstdint>
+#include <expected>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "Regexp/regexp.h"
+
 namespace velmora {
+
+// The three option check boxes at the moment of a check.
+struct checkOptions {
+  bool multiLine = false;   // 多行模式: ^ and $ at line boundaries
+  bool singleLine = false;  // 单行模式: . matches newline
+  bool ignoreCase = true;   // 忽略大小写 (checked at start-up)
+};
+
+// What a check shows: a message box's caption, body and icon style.
+struct checkVerdict {
+  std::string title;
+  std::string text;
+  unsigned icon = 0;  // MB_ICONERROR 16, MB_ICONWARNING 48 or MB_ICONINFORMATION 64
+
+  bool operator==(const checkVerdict&) const = default;
+};
+
+inline constexpr unsigned IconError = 16;
+inline constexpr unsigned IconWarning = 48;
+inline constexpr unsigned IconInformation = 64;
+
+// The pattern in standard form: white space trimmed at both ends, every CR,
+// LF, ideographic space (U+3000) and blank removed.
+std::string getNormalPattern(std::string_view pattern);
+
+// The text that is searched: blanks, then ideographic spaces, trimmed at both
+// ends, and every CR removed.
+std::string getNormalContent(std::string_view content);
+
+// Perl (212), without OneLine in multi-line mode, plus DotNL and FoldCase.
+std::uint16_t getSyntaxFlags(const checkOptions& options);
+
+// Compiles with leftmost-first semantics; nothing more.
+std::expected<std::shared_ptr<regexp::Regexp>, regexp::Error> createRegex(std::string_view pattern,
+                                                                          std::uint16_t flags);
+
+// The verdict of one press of the verify button.
+checkVerdict checkPattern(std::string_view pattern, std::string_view content,
+                          const checkOptions& options);
 
 // The length label's text: "长度为:" and the byte count of `content` with
 // every CR removed (a CR LF line break counts 1).
