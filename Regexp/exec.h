@@ -21,8 +21,10 @@ using Positions = std::vector<int>;
 // positions. The text is the reader when there is one, else the byte list
 // when present (an empty present list counts), else the string; with a
 // reader, pos is 0. ncap is 0 (an empty list on a match: only "does it
-// match" is answered) or even; counts above the program's slots are widened
-// with -1. No match, or a text longer than MaxTextSize: nullopt.
+// match" is answered) or even; counts above the program's slots, and odd
+// ones, are widened with -1, and a negative count acts as 0. No match, a
+// text longer than MaxTextSize, or pos outside the text: nullopt, without
+// reading the text. A reader's text ends at its first error.
 std::optional<Positions> doExecute(const Regexp& re, RuneReader* reader,
                                    std::optional<std::span<const std::uint8_t>> bytes,
                                    std::string_view str, int pos, int ncap);

@@ -47,7 +47,9 @@ std::uint16_t getSyntaxFlags(const checkOptions& options);
 std::expected<std::shared_ptr<regexp::Regexp>, regexp::Error> createRegex(std::string_view pattern,
                                                                           std::uint16_t flags);
 
-// The verdict of one press of the verify button.
+// The verdict of one press of the verify button. The whole normalised content
+// is searched; one longer than regexp::MaxTextSize bytes, which the engine
+// does not read, gets the not-matched verdict.
 checkVerdict checkPattern(std::string_view pattern, std::string_view content,
                           const checkOptions& options);
 

@@ -28,10 +28,13 @@ cmake --preset asan >/dev/null
 cmake --build --preset asan -j"$jobs"
 check asan ctest --preset asan -j"$jobs"
 
-if [ -f scripts/fuzz.sh ]; then
-  step "fuzzing (bounded)"
-  check fuzz bash scripts/fuzz.sh
-fi
+step "concurrency tests under ThreadSanitizer"
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan -j"$jobs"
+check tsan ctest --preset tsan -R Concurrency
+
+step "fuzzing (bounded)"
+check fuzz bash scripts/fuzz.sh
 
 step "Windows build and tests under Wine"
 cmake --preset windows >/dev/null

@@ -1,0 +1,398 @@
+// The backtracking oracle: a continuation-passing matcher that walks the
+// syntax tree directly, trying alternatives in preference order and undoing
+// capture writes on the way back, plus the structural checks tests use.
+#include "tests/regexp/oracle/backtrack.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <unordered_map>
+
+#include "Regexp/regexp.h"
+#include "Regexp/unicode/unicode.h"
+
+namespace regexp::oracle {
+namespace {
+
+using detail::Node;
+using detail::Op;
+
+struct Char {
+  Rune rune;
+  int width;  // 0 at the end of the text
+};
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF; any
+// byte that does not start such a sequence reads as U+FFFD of width 1.
+Char DecodeAt(std::string_view text, int pos) {
+  const auto size = static_cast<int>(text.size());
+  if (pos >= size) return {-1, 0};
+  const auto byte = [&](int i) {
+    return static_cast<unsigned char>(text[static_cast<std::size_t>(i)]);
+  };
+  const unsigned lead = byte(pos);
+  if (lead < 0x80) return {static_cast<Rune>(lead), 1};
+  int length = 0;
+  Rune value = 0;
+  Rune lowest = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, value = lead & 0x1F, lowest = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, value = lead & 0x0F, lowest = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, value = lead & 0x07, lowest = 0x10000;
+  } else {
+    return {RuneError, 1};
+  }
+  if (pos + length > size) return {RuneError, 1};
+  for (int i = 1; i < length; ++i) {
+    const unsigned next = byte(pos + i);
+    if ((next & 0xC0) != 0x80) return {RuneError, 1};
+    value = (value << 6) | static_cast<Rune>(next & 0x3F);
+  }
+  if (value < lowest || value > MaxRune || (value >= 0xD800 && value <= 0xDFFF)) {
+    return {RuneError, 1};
+  }
+  return {value, length};
+}
+
+bool IsWordByte(int byte) {
+  return (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') ||
+         (byte >= 'a' && byte <= 'z') || byte == '_';
+}
+
+// Whether `wanted` (stored as its orbit's canonical member) is in r's orbit.
+bool FoldEquals(Rune r, Rune wanted) {
+  if (r == wanted) return true;
+  for (Rune f = unicode::SimpleFold(r); f != r; f = unicode::SimpleFold(f)) {
+    if (f == wanted) return true;
+  }
+  return false;
+}
+
+bool InRanges(const std::vector<Rune>& ranges, Rune r) {
+  for (std::size_t i = 0; i + 1 < ranges.size(); i += 2) {
+    if (r >= ranges[i] && r <= ranges[i + 1]) return true;
+  }
+  return false;
+}
+
+// Every node of the tree, each after all of its children.
+std::vector<const Node*> PostOrder(const Node* root) {
+  std::vector<const Node*> preorder;
+  std::vector<const Node*> stack = {root};
+  while (!stack.empty()) {
+    const Node* node = stack.back();
+    stack.pop_back();
+    preorder.push_back(node);
+    for (const Node* sub : node->sub) stack.push_back(sub);
+  }
+  std::reverse(preorder.begin(), preorder.end());
+  return preorder;
+}
+
+struct RepeatBounds {
+  int min;
+  int max;  // -1: unbounded
+};
+
+RepeatBounds BoundsOf(const Node* node) {
+  switch (node->op) {
+    case Op::Star:
+      return {0, -1};
+    case Op::Plus:
+      return {1, -1};
+    case Op::Quest:
+      return {0, 1};
+    default:
+      return {node->min, node->max};
+  }
+}
+
+bool IsRepetition(Op op) {
+  return op == Op::Star || op == Op::Plus || op == Op::Quest || op == Op::Repeat;
+}
+
+// What the matcher does after the part of the pattern it is matching now:
+// a singly linked list living in the stack frames of the calls above.
+struct Cont {
+  enum Kind { Rest, Loop, CloseGroup } kind;
+  const Node* node;
+  int index;      // Rest: next sub of the Concat to match
+  int count;      // Loop: iterations completed, including the one just ended
+  int iterStart;  // Loop: where the iteration just ended began
+  const Cont* next;
+};
+
+class Matcher {
+ public:
+  Matcher(std::string_view text, bool longest, EmptyIteration rule, int groups,
+          const BacktrackLimits& limits)
+      : text_(text),
+        longest_(longest),
+        rule_(rule),
+        limits_(limits),
+        caps_(static_cast<std::size_t>(2 * (groups + 1)), -1) {}
+
+  // Tries every start from pos on, leftmost first.
+  BacktrackResult Search(const Node* root, int pos) {
+    for (int start = pos;;) {
+      std::fill(caps_.begin(), caps_.end(), -1);
+      caps_[0] = start;
+      Enter(root, start, nullptr);
+      if (gaveUp_) return {Outcome::GaveUp, {}};
+      if (found_) return {Outcome::Match, best_};
+      const int width = DecodeAt(text_, start).width;
+      if (width == 0) return {Outcome::NoMatch, {}};
+      start += width;
+    }
+  }
+
+ private:
+  // Returns true to stop the search: a leftmost-first match was found, the
+  // longest possible match was found, or the budget ran out.
+  bool Enter(const Node* node, int pos, const Cont* k) {
+    if (++steps_ > limits_.steps || depth_ >= limits_.depth) {
+      gaveUp_ = true;
+      return true;
+    }
+    ++depth_;
+    const bool stop = Dispatch(node, pos, k);
+    --depth_;
+    return stop;
+  }
+
+  bool Dispatch(const Node* node, int pos, const Cont* k) {
+    switch (node->op) {
+      case Op::NoMatch:
+        return false;
+      case Op::EmptyMatch:
+        return Run(k, pos);
+      case Op::Literal:
+        return MatchLiteral(node, pos, k);
+      case Op::CharClass: {
+        const Char c = DecodeAt(text_, pos);
+        return c.width > 0 && InRanges(node->runes, c.rune) && Run(k, pos + c.width);
+      }
+      case Op::AnyCharNotNL: {
+        const Char c = DecodeAt(text_, pos);
+        return c.width > 0 && c.rune != '\n' && Run(k, pos + c.width);
+      }
+      case Op::AnyChar: {
+        const Char c = DecodeAt(text_, pos);
+        return c.width > 0 && Run(k, pos + c.width);
+      }
+      case Op::BeginLine:
+        return (pos == 0 || ByteAt(pos - 1) == '\n') && Run(k, pos);
+      case Op::EndLine:
+        return (pos == Size() || ByteAt(pos) == '\n') && Run(k, pos);
+      case Op::BeginText:
+        return pos == 0 && Run(k, pos);
+      case Op::EndText:
+        return pos == Size() && Run(k, pos);
+      case Op::WordBoundary:
+        return AtWordBoundary(pos) && Run(k, pos);
+      case Op::NoWordBoundary:
+        return !AtWordBoundary(pos) && Run(k, pos);
+      case Op::Capture:
+        return MatchGroup(node, pos, k);
+      case Op::Star:
+      case Op::Plus:
+      case Op::Quest:
+      case Op::Repeat:
+        return LoopPoint(node, 0, pos, k);
+      case Op::Concat: {
+        const Cont rest{Cont::Rest, node, 1, 0, 0, k};
+        return Enter(node->sub[0], pos, &rest);
+      }
+      case Op::Alternate:
+        for (const Node* sub : node->sub) {
+          if (Enter(sub, pos, k)) return true;
+        }
+        return false;
+    }
+    return false;
+  }
+
+  // Continues with k at pos; no continuation left means a match ends here.
+  bool Run(const Cont* k, int pos) {
+    if (k == nullptr) return Accept(pos);
+    switch (k->kind) {
+      case Cont::Rest: {
+        const auto& subs = k->node->sub;
+        if (static_cast<std::size_t>(k->index) + 1 == subs.size()) {
+          return Enter(subs.back(), pos, k->next);
+        }
+        const Cont rest{Cont::Rest, k->node, k->index + 1, 0, 0, k->next};
+        return Enter(subs[static_cast<std::size_t>(k->index)], pos, &rest);
+      }
+      case Cont::Loop:
+        if (pos == k->iterStart) return AfterEmptyIteration(k, pos);
+        return LoopPoint(k->node, k->count, pos, k->next);
+      case Cont::CloseGroup: {
+        int& end = caps_[static_cast<std::size_t>(2 * k->node->cap + 1)];
+        const int saved = end;
+        end = pos;
+        const bool stop = Run(k->next, pos);
+        end = saved;
+        return stop;
+      }
+    }
+    return false;
+  }
+
+  // Where an iteration that consumed nothing leads; see EmptyIteration.
+  bool AfterEmptyIteration(const Cont* k, int pos) {
+    const RepeatBounds bounds = BoundsOf(k->node);
+    if (rule_ == EmptyIteration::EndsLoop) {
+      if (k->count >= bounds.min) return Run(k->next, pos);
+      return LoopPoint(k->node, k->count, pos, k->next);
+    }
+    // Counted copies: the copies of {n,m} and x?, and the first n-1 of {n,}.
+    const int firstLoopIteration = std::max(bounds.min, 1);
+    if (bounds.max >= 0 || k->count < firstLoopIteration) {
+      return LoopPoint(k->node, k->count, pos, k->next);
+    }
+    if (k->count == firstLoopIteration) return Run(k->next, pos);
+    return false;
+  }
+
+  // A repetition with `count` iterations behind it, at pos: one more
+  // iteration or leaving, in the order its greediness prefers.
+  bool LoopPoint(const Node* node, int count, int pos, const Cont* k) {
+    const RepeatBounds bounds = BoundsOf(node);
+    const bool mayIterate = bounds.max < 0 || count < bounds.max;
+    const bool mayLeave = count >= bounds.min;
+    const auto iterate = [&] {
+      const Cont after{Cont::Loop, node, 0, count + 1, pos, k};
+      return Enter(node->sub[0], pos, &after);
+    };
+    if (node->flags & detail::NonGreedy) {
+      if (mayLeave && Run(k, pos)) return true;
+      return mayIterate && iterate();
+    }
+    if (mayIterate && iterate()) return true;
+    return mayLeave && Run(k, pos);
+  }
+
+  // Perl keeps the value of a group's last iteration: the start is written
+  // on entry, the end on leaving, and both are undone when backtracking.
+  bool MatchGroup(const Node* node, int pos, const Cont* k) {
+    int& start = caps_[static_cast<std::size_t>(2 * node->cap)];
+    const int savedStart = start;
+    start = pos;
+    const Cont close{Cont::CloseGroup, node, 0, 0, 0, k};
+    const bool stop = Enter(node->sub[0], pos, &close);
+    start = savedStart;
+    return stop;
+  }
+
+  bool MatchLiteral(const Node* node, int pos, const Cont* k) {
+    const bool fold = (node->flags & FoldCase) != 0;
+    for (Rune wanted : node->runes) {
+      const Char c = DecodeAt(text_, pos);
+      if (c.width == 0) return false;
+      if (fold ? !FoldEquals(c.rune, wanted) : c.rune != wanted) return false;
+      pos += c.width;
+    }
+    return Run(k, pos);
+  }
+
+  bool Accept(int pos) {
+    if (!longest_) {
+      best_ = caps_;
+      best_[1] = pos;
+      found_ = true;
+      return true;
+    }
+    if (!found_ || pos > best_[1]) {
+      best_ = caps_;
+      best_[1] = pos;
+      found_ = true;
+    }
+    // Nothing can be longer than a match that reaches the end.
+    return pos == Size();
+  }
+
+  // ASCII word characters only: a byte of 0x80 or more belongs to a
+  // character that is not a word character, whatever it decodes to.
+  bool AtWordBoundary(int pos) const {
+    const bool before = pos > 0 && IsWordByte(ByteAt(pos - 1));
+    const bool after = pos < Size() && IsWordByte(ByteAt(pos));
+    return before != after;
+  }
+
+  int Size() const { return static_cast<int>(text_.size()); }
+  int ByteAt(int pos) const {
+    return static_cast<unsigned char>(text_[static_cast<std::size_t>(pos)]);
+  }
+
+  std::string_view text_;
+  bool longest_;
+  EmptyIteration rule_;
+  BacktrackLimits limits_;
+  std::vector<int> caps_;
+  std::vector<int> best_;
+  bool found_ = false;
+  bool gaveUp_ = false;
+  long steps_ = 0;
+  int depth_ = 0;
+};
+
+}  // namespace
+
+BacktrackResult Backtrack(const Node* root, std::string_view text, int pos, bool longest,
+                          EmptyIteration rule, const BacktrackLimits& limits) {
+  Matcher matcher(text, longest, rule, CountGroups(root), limits);
+  return matcher.Search(root, pos);
+}
+
+int CountGroups(const Node* root) {
+  int groups = 0;
+  for (const Node* node : PostOrder(root)) {
+    if (node->op == Op::Capture) groups = std::max(groups, node->cap);
+  }
+  return groups;
+}
+
+bool HasRepeatedNullableBody(const Node* root) {
+  std::unordered_map<const Node*, bool> nullable;
+  for (const Node* node : PostOrder(root)) {
+    bool canBeEmpty = false;
+    switch (node->op) {
+      case Op::NoMatch:
+      case Op::Literal:
+      case Op::CharClass:
+      case Op::AnyCharNotNL:
+      case Op::AnyChar:
+        canBeEmpty = false;
+        break;
+      case Op::Concat:
+        canBeEmpty = std::all_of(node->sub.begin(), node->sub.end(),
+                                 [&](const Node* sub) { return nullable[sub]; });
+        break;
+      case Op::Alternate:
+        canBeEmpty = std::any_of(node->sub.begin(), node->sub.end(),
+                                 [&](const Node* sub) { return nullable[sub]; });
+        break;
+      case Op::Capture:
+      case Op::Plus:
+        canBeEmpty = nullable[node->sub[0]];
+        break;
+      case Op::Repeat:
+        canBeEmpty = node->min == 0 || nullable[node->sub[0]];
+        break;
+      default:
+        canBeEmpty = true;
+        break;  // empty-width assertions, EmptyMatch, Star, Quest
+    }
+    if (IsRepetition(node->op)) {
+      const RepeatBounds bounds = BoundsOf(node);
+      const bool repeats = bounds.max < 0 || bounds.max > 1;
+      if (repeats && nullable[node->sub[0]]) return true;
+    }
+    nullable[node] = canBeEmpty;
+  }
+  return false;
+}
+
+}  // namespace regexp::oracle
