@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 # Turns the JSON output of our Google Benchmark binaries into docs/benchmarks.md:
 # the machine, the command, and per case the time of each engine and the ratio
-# peer time / our time. Benchmark names are <group>/<case>/<engine>.
+# peer time / our time (for matching: throughput, and our throughput / the
+# peer's). Benchmark names are <group>/<case>/<engine>.
 import argparse
 import json
 import os
@@ -31,7 +32,41 @@ GROUP_TEXT = {
         "fixed pseudo-random generator in `bench/compile_bench.cpp`, the same on "
         "every run.",
     ),
+    "match": (
+        "Matching",
+        "Throughput of a search, in bytes of text per second, and the ratio **Velmora "
+        "throughput / peer throughput** (above 1 Velmora is faster). There is no target yet: "
+        "this breadth-first machine is the reference that a later performance effort improves "
+        "on.\n\n"
+        "The text is the King James Bible (`bench/data/kjv.txt`, 4.4 MB, public domain, "
+        "extracted from Debian's `bible-kjv-text` package with its `bible` reader; see "
+        "`bench/data/README.md`). A search over a whole multi-megabyte text would stop at its "
+        "first match and say little, so the text is split into its verses (one per line, "
+        "31,102 of them, about 140 bytes each, line ends left out) and each engine searches "
+        "every verse on its own, counting the verses that match; the throughput is the bytes of "
+        "all verses over the time of the whole pass, per-call costs included. Each engine stops "
+        "at a verse's first match as it sees fit. The *Outcome* column gives Velmora's count; a "
+        "peer whose count differs shows its own beside its figure. `nested_star` is a single "
+        "search over a run of 100 KB of `a`, which contains no `b`: a linear-time machine "
+        "reads it once, a backtracking one may try exponentially many ways to split the run. "
+        "PCRE2 answers there within microseconds, as its documented start-up checks (those "
+        "that `PCRE2_NO_START_OPTIMIZE` turns off) can see that the text holds no `b`; "
+        "Boost.Regex gives up with an error, and std::regex is not run (notes below the table).\n\n"
+        "Rows without *(captures)*: Velmora's `MatchString` (only whether it matches); PCRE2 "
+        "with match data for group 0 only; `boost::regex_search` and `std::regex_search` "
+        "without match results. Rows with *(captures)*: Velmora's `doExecute` with `NumCap` "
+        "positions (the leftmost-first match and every group); PCRE2 with match data for every "
+        "group; Boost and std with match results. Velmora uses the Perl syntax flags, PCRE2 "
+        "`PCRE2_UTF | PCRE2_DOLLAR_ENDONLY` (JIT: `pcre2_jit_compile(PCRE2_JIT_COMPLETE)`, then "
+        "`pcre2_match`), Boost.Regex its Perl syntax, std::regex (libstdc++) ECMAScript with "
+        "`std::regex::icase` in place of `(?i)`; libstdc++'s std::regex backtracks and "
+        "recurses once per character, which verses of a few hundred bytes keep harmless, but "
+        "it is left out of `nested_star` (see that row).",
+    ),
 }
+
+# Groups whose figures are throughputs (bytes per second) rather than times.
+THROUGHPUT_GROUPS = {"match"}
 
 NS_PER_UNIT = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 
@@ -66,6 +101,8 @@ def load(paths):
             else:
                 record["ns"] = e["cpu_time"] * NS_PER_UNIT[e.get("time_unit", "ns")]
                 record["label"] = e.get("label", "")
+                if "bytes_per_second" in e:
+                    record["bps"] = e["bytes_per_second"]
     return context, results, order
 
 
@@ -93,6 +130,72 @@ def cell_time(record):
     if "cv" in record:
         text += f" ±{record['cv'] * 100:.0f}%"
     return text
+
+
+def format_throughput(bps):
+    for unit, scale in (("GB/s", 1e9), ("MB/s", 1e6), ("kB/s", 1e3)):
+        if bps >= scale:
+            return f"{bps / scale:.3g} {unit}"
+    return f"{bps:.3g} B/s"
+
+
+def split_label(label):
+    """A throughput label is "`pattern` — outcome"; returns (pattern, outcome)."""
+    pattern, sep, outcome = label.rpartition(" — ")
+    return (pattern, outcome) if sep else (label, "")
+
+
+def cell_throughput(record, ours_outcome, notes, where):
+    """The figure of one engine; an error or a skip becomes a numbered note."""
+    if "error" in record:
+        message = record["error"]
+        kind = "skipped" if message.startswith("skipped: ") else "error"
+        notes.append(f"{where}: {message.removeprefix('skipped: ')}")
+        return f"{kind} ({len(notes)})"
+    if "bps" not in record:
+        return "—"
+    text = format_throughput(record["bps"])
+    if "cv" in record:
+        text += f" ±{record['cv'] * 100:.0f}%"
+    outcome = split_label(record.get("label", ""))[1]
+    if outcome and outcome != ours_outcome:
+        text += f" ({outcome})"
+    return text.replace("|", "\\|")
+
+
+def throughput_table(group, order, results):
+    cases = [case for (g, case) in order if g == group]
+    peers = []
+    for case in cases:
+        for engine in results[(group, case)]:
+            if engine != OURS and engine not in peers:
+                peers.append(engine)
+    name = lambda e: ENGINE_NAMES.get(e, e)
+    header = ["Case", "Pattern", "Outcome", name(OURS)] + [name(p) for p in peers]
+    header += [f"{name(OURS)} / {name(p)}" for p in peers]
+    rows = ["| " + " | ".join(header) + " |", "|" + "---|" * len(header)]
+    notes = []
+    for case in cases:
+        slot = results[(group, case)]
+        ours = slot.get(OURS, {"error": "not run"})
+        label = ours.get("label") or next((r["label"] for r in slot.values() if r.get("label")), "")
+        pattern, outcome = split_label(label)
+        title = case[: -len("_captures")] + " (captures)" if case.endswith("_captures") else case
+        row = [title, pattern.replace("|", "\\|"), outcome]
+        for engine in [OURS] + peers:
+            record = slot.get(engine, {"error": "not run"})
+            row.append(cell_throughput(record, outcome, notes, f"{name(engine)}, {title}"))
+        for p in peers:
+            peer = slot.get(p, {})
+            if peer.get("bps") and ours.get("bps"):
+                row.append(format_ratio(ours["bps"] / peer["bps"]))
+            else:
+                row.append("—")
+        rows.append("| " + " | ".join(row) + " |")
+    if notes:
+        rows.append("")
+        rows += [f"{i}. {note}" for i, note in enumerate(notes, 1)]
+    return "\n".join(rows)
 
 
 def first_line(command):
@@ -200,7 +303,10 @@ def main():
         "Every engine runs in the same process, one after the other, on the same inputs. "
         f"A time is the median CPU time of {args.repetitions} repetitions (± its coefficient "
         "of variation). A ratio is **peer time / Velmora time**: above 1 Velmora is that many "
-        "times faster than the peer, below 1 it is slower (0.50× means it takes twice as long).",
+        "times faster than the peer, below 1 it is slower (0.50× means it takes twice as long). "
+        "Where the figures are throughputs (bytes of text per second, median of the "
+        "repetitions) the ratio is **Velmora throughput / peer throughput**, which reads the "
+        "same way.",
         "",
         "## Machine",
         "",
@@ -224,7 +330,10 @@ def main():
         out += ["", f"## {title}", ""]
         if text:
             out += [text, ""]
-        out.append(group_table(group, order, results))
+        if group in THROUGHPUT_GROUPS:
+            out.append(throughput_table(group, order, results))
+        else:
+            out.append(group_table(group, order, results))
     sys.stdout.write("\n".join(out) + "\n")
 
 
