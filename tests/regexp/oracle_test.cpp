@@ -163,12 +163,15 @@ TEST(BacktrackOracleTest, EmptyIterationRules) {
       {"(a|){2,}", false, "a", {0, 1, 1, 1}, {0, 1, 1, 1}},
       // Counted copies are no loop: after an empty copy the next one runs.
       {"(|a){0,2}b", false, "ab", {0, 2, 1, 1}, {0, 2, 0, 1}},
+      // Nested: the second loop iteration dies at a*?'s branch point, which
+      // the first one passed at offset 1.
+      {"(a*?){2,}?", true, "aa", {0, 2, 1, 2}, {0, 2, 0, 2}},
   };
   for (const Row& row : rows) {
     const std::string where = CaseText(row.pattern, Perl, row.longest, row.text, 0);
-    EXPECT_EQ(Described(RunOracle(row.pattern, Perl, row.longest, row.text, 0,
-                                  EmptyIteration::EndsLoop)),
-              Described(row.endsLoop))
+    EXPECT_EQ(
+        Described(RunOracle(row.pattern, Perl, row.longest, row.text, 0, EmptyIteration::EndsLoop)),
+        Described(row.endsLoop))
         << where << " EndsLoop";
     EXPECT_EQ(Described(RunOracle(row.pattern, Perl, row.longest, row.text, 0,
                                   EmptyIteration::MachineRule)),
@@ -181,15 +184,20 @@ TEST(BacktrackOracleTest, EmptyIterationRules) {
   }
 }
 
+// Perl's rule tries every path, exponentially many for (a+)+b; MachineRule
+// visits each place once per position, as the machine does, so it finishes.
+// Both give up on a path deeper than the limit.
 TEST(BacktrackOracleTest, GivesUpOnExponentialPaths) {
   const std::string text = std::string(30, 'a') + "c";
   BacktrackLimits limits;
   limits.steps = 100000;
+  EXPECT_EQ(RunOracle("(a+)+b", Perl, false, text, 0, EmptyIteration::EndsLoop, limits).outcome,
+            Outcome::GaveUp);
+  EXPECT_EQ(RunOracle("(a+)+b", Perl, false, text, 0, EmptyIteration::MachineRule, limits).outcome,
+            Outcome::NoMatch);
+  limits.depth = 20;
   for (EmptyIteration rule : {EmptyIteration::EndsLoop, EmptyIteration::MachineRule}) {
-    BacktrackLimits tight = limits;
-    EXPECT_EQ(RunOracle("(a+)+b", Perl, false, text, 0, rule, tight).outcome, Outcome::GaveUp);
-    tight.depth = 20;
-    EXPECT_EQ(RunOracle("a*", Perl, false, text, 0, rule, tight).outcome, Outcome::GaveUp);
+    EXPECT_EQ(RunOracle("a*", Perl, false, text, 0, rule, limits).outcome, Outcome::GaveUp);
   }
 }
 
@@ -202,7 +210,7 @@ TEST(BacktrackOracleTest, RepeatedNullableBodiesAreRecognised) {
       {"(a|)*", true},        {"(a*)+", true},    {"(?:(a)|b?)*", true}, {"(?:\\b(a))*", false},
       {"(?:(a)|\\b)+", true}, {"(a|){2,}", true}, {"(a|){0,2}", true},   {"(a|)?", false},
       {"(a|){2}", true},      {"(a)*", false},    {"(a|)b*", false},     {"(?:a(b)?)*", false},
-      {"(?:a*|b)*", true},    {"(?:a|)+", true},  {"(?:\\b)*", true},   {"(?:a*)?", false},
+      {"(?:a*|b)*", true},    {"(?:a|)+", true},  {"(?:\\b)*", true},    {"(?:a*)?", false},
   };
   for (const Row& row : rows) {
     auto tree = detail::Parse(row.pattern, Perl);

@@ -335,7 +335,9 @@ class Pcre2Run {
       ++tally_.pcre2Errors;
       return;
     }
-    if (withMachine) Report("machine, leftmost-longest", c, want, MachineAnswer(re, c, false), true);
+    if (withMachine) {
+      Report("machine, leftmost-longest", c, want, MachineAnswer(re, c, false), true);
+    }
     bool gaveUp = false;
     const Answer oracle = OracleAnswer(tree.root, c, true, gaveUp);
     if (gaveUp) {

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <map>
+#include <set>
+#include <tuple>
 #include <unordered_map>
 
 #include "Regexp/regexp.h"
@@ -112,11 +115,54 @@ bool IsRepetition(Op op) {
   return op == Op::Star || op == Op::Plus || op == Op::Quest || op == Op::Repeat;
 }
 
+// Whether each node of the tree can match the empty string.
+std::unordered_map<const Node*, bool> NullableNodes(const Node* root) {
+  std::unordered_map<const Node*, bool> nullable;
+  for (const Node* node : PostOrder(root)) {
+    bool canBeEmpty = true;  // empty-width assertions, EmptyMatch, Star, Quest
+    switch (node->op) {
+      case Op::NoMatch:
+      case Op::Literal:
+      case Op::CharClass:
+      case Op::AnyCharNotNL:
+      case Op::AnyChar:
+        canBeEmpty = false;
+        break;
+      case Op::Concat:
+        canBeEmpty = std::all_of(node->sub.begin(), node->sub.end(),
+                                 [&](const Node* sub) { return nullable[sub]; });
+        break;
+      case Op::Alternate:
+        canBeEmpty = std::any_of(node->sub.begin(), node->sub.end(),
+                                 [&](const Node* sub) { return nullable[sub]; });
+        break;
+      case Op::Capture:
+      case Op::Plus:
+        canBeEmpty = nullable[node->sub[0]];
+        break;
+      case Op::Repeat:
+        canBeEmpty = node->min == 0 || nullable[node->sub[0]];
+        break;
+      default:
+        break;
+    }
+    nullable[node] = canBeEmpty;
+  }
+  return nullable;
+}
+
+// The places of the compiled program that a path can pass at one text
+// position, named from the tree: a node's entry, a group's end, a loop's
+// branch point, the branch that skips x? or an empty-bodied x*, and the branch
+// before optional copy i of x{n,m}.
+enum Role { EnterNode, GroupEnd, LoopBranch, SkipBranch, CopyBranch };
+
 // What the matcher does after the part of the pattern it is matching now:
 // a singly linked list living in the stack frames of the calls above.
 struct Cont {
   enum Kind { Rest, Loop, CloseGroup } kind;
   const Node* node;
+  int ctx;        // which copy of node's code: see Matcher::CopyContext
   int index;      // Rest: next sub of the Concat to match
   int count;      // Loop: iterations completed, including the one just ended
   int iterStart;  // Loop: where the iteration just ended began
@@ -125,20 +171,21 @@ struct Cont {
 
 class Matcher {
  public:
-  Matcher(std::string_view text, bool longest, EmptyIteration rule, int groups,
+  Matcher(const Node* root, std::string_view text, bool longest, EmptyIteration rule,
           const BacktrackLimits& limits)
       : text_(text),
         longest_(longest),
         rule_(rule),
+        nullable_(NullableNodes(root)),
         limits_(limits),
-        caps_(static_cast<std::size_t>(2 * (groups + 1)), -1) {}
+        caps_(static_cast<std::size_t>(2 * (CountGroups(root) + 1)), -1) {}
 
   // Tries every start from pos on, leftmost first.
   BacktrackResult Search(const Node* root, int pos) {
     for (int start = pos;;) {
       std::fill(caps_.begin(), caps_.end(), -1);
       caps_[0] = start;
-      Enter(root, start, nullptr);
+      Enter(root, 0, start, nullptr);
       if (gaveUp_) return {Outcome::GaveUp, {}};
       if (found_) return {Outcome::Match, best_};
       const int width = DecodeAt(text_, start).width;
@@ -150,18 +197,26 @@ class Matcher {
  private:
   // Returns true to stop the search: a leftmost-first match was found, the
   // longest possible match was found, or the budget ran out.
-  bool Enter(const Node* node, int pos, const Cont* k) {
+  bool Enter(const Node* node, int ctx, int pos, const Cont* k) {
     if (++steps_ > limits_.steps || depth_ >= limits_.depth) {
       gaveUp_ = true;
       return true;
     }
+    if (!FirstVisit(node, ctx, EnterNode, pos)) return false;
     ++depth_;
-    const bool stop = Dispatch(node, pos, k);
+    const bool stop = Dispatch(node, ctx, pos, k);
     --depth_;
     return stop;
   }
 
-  bool Dispatch(const Node* node, int pos, const Cont* k) {
+  // Under MachineRule, whether this is the search's first visit of the place;
+  // every later arrival, along the same path or another, dies there.
+  bool FirstVisit(const Node* node, int ctx, int role, int pos) {
+    if (rule_ != EmptyIteration::MachineRule) return true;
+    return visited_.insert({node, ctx, role, pos}).second;
+  }
+
+  bool Dispatch(const Node* node, int ctx, int pos, const Cont* k) {
     switch (node->op) {
       case Op::NoMatch:
         return false;
@@ -194,19 +249,25 @@ class Matcher {
       case Op::NoWordBoundary:
         return !AtWordBoundary(pos) && Run(k, pos);
       case Op::Capture:
-        return MatchGroup(node, pos, k);
+        return MatchGroup(node, ctx, pos, k);
       case Op::Star:
       case Op::Plus:
       case Op::Quest:
+        // The machine's code for x** is that of x*, and so on.
+        if (rule_ == EmptyIteration::MachineRule && node->sub[0]->op == node->op &&
+            (node->sub[0]->flags & detail::NonGreedy) == (node->flags & detail::NonGreedy)) {
+          return Enter(node->sub[0], ctx, pos, k);
+        }
+        return LoopPoint(node, ctx, 0, pos, k);
       case Op::Repeat:
-        return LoopPoint(node, 0, pos, k);
+        return LoopPoint(node, ctx, 0, pos, k);
       case Op::Concat: {
-        const Cont rest{Cont::Rest, node, 1, 0, 0, k};
-        return Enter(node->sub[0], pos, &rest);
+        const Cont rest{Cont::Rest, node, ctx, 1, 0, 0, k};
+        return Enter(node->sub[0], ctx, pos, &rest);
       }
       case Op::Alternate:
         for (const Node* sub : node->sub) {
-          if (Enter(sub, pos, k)) return true;
+          if (Enter(sub, ctx, pos, k)) return true;
         }
         return false;
     }
@@ -220,15 +281,16 @@ class Matcher {
       case Cont::Rest: {
         const auto& subs = k->node->sub;
         if (static_cast<std::size_t>(k->index) + 1 == subs.size()) {
-          return Enter(subs.back(), pos, k->next);
+          return Enter(subs.back(), k->ctx, pos, k->next);
         }
-        const Cont rest{Cont::Rest, k->node, k->index + 1, 0, 0, k->next};
-        return Enter(subs[static_cast<std::size_t>(k->index)], pos, &rest);
+        const Cont rest{Cont::Rest, k->node, k->ctx, k->index + 1, 0, 0, k->next};
+        return Enter(subs[static_cast<std::size_t>(k->index)], k->ctx, pos, &rest);
       }
       case Cont::Loop:
         if (pos == k->iterStart) return AfterEmptyIteration(k, pos);
-        return LoopPoint(k->node, k->count, pos, k->next);
+        return LoopPoint(k->node, k->ctx, k->count, pos, k->next);
       case Cont::CloseGroup: {
+        if (!FirstVisit(k->node, k->ctx, GroupEnd, pos)) return false;
         int& end = caps_[static_cast<std::size_t>(2 * k->node->cap + 1)];
         const int saved = end;
         end = pos;
@@ -240,31 +302,52 @@ class Matcher {
     return false;
   }
 
-  // Where an iteration that consumed nothing leads; see EmptyIteration.
+  // Where an iteration that consumed nothing leads; see EmptyIteration. Under
+  // MachineRule the visits of the loop's places decide.
   bool AfterEmptyIteration(const Cont* k, int pos) {
-    const RepeatBounds bounds = BoundsOf(k->node);
-    if (rule_ == EmptyIteration::EndsLoop) {
-      if (k->count >= bounds.min) return Run(k->next, pos);
-      return LoopPoint(k->node, k->count, pos, k->next);
+    if (rule_ == EmptyIteration::EndsLoop && k->count >= BoundsOf(k->node).min) {
+      return Run(k->next, pos);
     }
-    // Counted copies: the copies of {n,m} and x?, and the first n-1 of {n,}.
-    const int firstLoopIteration = std::max(bounds.min, 1);
-    if (bounds.max >= 0 || k->count < firstLoopIteration) {
-      return LoopPoint(k->node, k->count, pos, k->next);
+    return LoopPoint(k->node, k->ctx, k->count, pos, k->next);
+  }
+
+  // The branch instruction the machine passes when a repetition has `count`
+  // iterations behind it, or -1 where its code has none: x{n,} is n-1 copies
+  // then x+, x* is x+ behind a skip branch when x can match empty, x{n,m} is
+  // n copies then nested optional ones.
+  int BranchRole(const Node* node, int count) const {
+    const RepeatBounds bounds = BoundsOf(node);
+    if (bounds.max < 0) {
+      if (count < bounds.min) return -1;
+      if (count == 0 && nullable_.at(node->sub[0])) return SkipBranch;
+      return LoopBranch;
     }
-    if (k->count == firstLoopIteration) return Run(k->next, pos);
-    return false;
+    if (count >= bounds.min && count < bounds.max) return CopyBranch + count;
+    return -1;
+  }
+
+  // The code of a counted repetition's copies is written out once per copy
+  // (x{n,}: n-1 copies, then one for the loop); contexts number the copies
+  // of every enclosing repetition along the way.
+  int CopyContext(int ctx, const Node* node, int count) {
+    if (node->op != Op::Repeat) return ctx;
+    const int copy = node->max >= 0 ? count : std::min(count, std::max(node->min - 1, 0));
+    const auto [it, added] =
+        contexts_.try_emplace({ctx, node, copy}, static_cast<int>(contexts_.size()) + 1);
+    return it->second;
   }
 
   // A repetition with `count` iterations behind it, at pos: one more
   // iteration or leaving, in the order its greediness prefers.
-  bool LoopPoint(const Node* node, int count, int pos, const Cont* k) {
+  bool LoopPoint(const Node* node, int ctx, int count, int pos, const Cont* k) {
+    const int role = BranchRole(node, count);
+    if (role >= 0 && !FirstVisit(node, ctx, role, pos)) return false;
     const RepeatBounds bounds = BoundsOf(node);
     const bool mayIterate = bounds.max < 0 || count < bounds.max;
     const bool mayLeave = count >= bounds.min;
     const auto iterate = [&] {
-      const Cont after{Cont::Loop, node, 0, count + 1, pos, k};
-      return Enter(node->sub[0], pos, &after);
+      const Cont after{Cont::Loop, node, ctx, 0, count + 1, pos, k};
+      return Enter(node->sub[0], CopyContext(ctx, node, count), pos, &after);
     };
     if (node->flags & detail::NonGreedy) {
       if (mayLeave && Run(k, pos)) return true;
@@ -276,12 +359,12 @@ class Matcher {
 
   // Perl keeps the value of a group's last iteration: the start is written
   // on entry, the end on leaving, and both are undone when backtracking.
-  bool MatchGroup(const Node* node, int pos, const Cont* k) {
+  bool MatchGroup(const Node* node, int ctx, int pos, const Cont* k) {
     int& start = caps_[static_cast<std::size_t>(2 * node->cap)];
     const int savedStart = start;
     start = pos;
-    const Cont close{Cont::CloseGroup, node, 0, 0, 0, k};
-    const bool stop = Enter(node->sub[0], pos, &close);
+    const Cont close{Cont::CloseGroup, node, ctx, 0, 0, 0, k};
+    const bool stop = Enter(node->sub[0], ctx, pos, &close);
     start = savedStart;
     return stop;
   }
@@ -329,6 +412,11 @@ class Matcher {
   std::string_view text_;
   bool longest_;
   EmptyIteration rule_;
+  std::unordered_map<const Node*, bool> nullable_;
+  // MachineRule: places visited so far, as (node, context, role, position),
+  // kept across start positions as the machine's are; and the contexts.
+  std::set<std::tuple<const Node*, int, int, int>> visited_;
+  std::map<std::tuple<int, const Node*, int>, int> contexts_;
   BacktrackLimits limits_;
   std::vector<int> caps_;
   std::vector<int> best_;
@@ -342,7 +430,7 @@ class Matcher {
 
 BacktrackResult Backtrack(const Node* root, std::string_view text, int pos, bool longest,
                           EmptyIteration rule, const BacktrackLimits& limits) {
-  Matcher matcher(text, longest, rule, CountGroups(root), limits);
+  Matcher matcher(root, text, longest, rule, limits);
   return matcher.Search(root, pos);
 }
 
@@ -355,42 +443,12 @@ int CountGroups(const Node* root) {
 }
 
 bool HasRepeatedNullableBody(const Node* root) {
-  std::unordered_map<const Node*, bool> nullable;
+  const std::unordered_map<const Node*, bool> nullable = NullableNodes(root);
   for (const Node* node : PostOrder(root)) {
-    bool canBeEmpty = false;
-    switch (node->op) {
-      case Op::NoMatch:
-      case Op::Literal:
-      case Op::CharClass:
-      case Op::AnyCharNotNL:
-      case Op::AnyChar:
-        canBeEmpty = false;
-        break;
-      case Op::Concat:
-        canBeEmpty = std::all_of(node->sub.begin(), node->sub.end(),
-                                 [&](const Node* sub) { return nullable[sub]; });
-        break;
-      case Op::Alternate:
-        canBeEmpty = std::any_of(node->sub.begin(), node->sub.end(),
-                                 [&](const Node* sub) { return nullable[sub]; });
-        break;
-      case Op::Capture:
-      case Op::Plus:
-        canBeEmpty = nullable[node->sub[0]];
-        break;
-      case Op::Repeat:
-        canBeEmpty = node->min == 0 || nullable[node->sub[0]];
-        break;
-      default:
-        canBeEmpty = true;
-        break;  // empty-width assertions, EmptyMatch, Star, Quest
-    }
-    if (IsRepetition(node->op)) {
-      const RepeatBounds bounds = BoundsOf(node);
-      const bool repeats = bounds.max < 0 || bounds.max > 1;
-      if (repeats && nullable[node->sub[0]]) return true;
-    }
-    nullable[node] = canBeEmpty;
+    if (!IsRepetition(node->op)) continue;
+    const RepeatBounds bounds = BoundsOf(node);
+    const bool repeats = bounds.max < 0 || bounds.max > 1;
+    if (repeats && nullable.at(node->sub[0])) return true;
   }
   return false;
 }

@@ -11,7 +11,8 @@
 namespace regexp::oracle {
 
 // Bounds on one search. Runs that exceed either report GaveUp instead of an
-// answer, so a differential test can skip them.
+// answer, so a differential test can skip them. (MachineRule visits each
+// place at most once per position, so it needs far fewer steps.)
 struct BacktrackLimits {
   // Calls of the node matcher over all start positions of one search.
   long steps = 200000;
@@ -31,25 +32,33 @@ enum class EmptyIteration {
   EndsLoop,
   // The matching machine's rule. The machine runs the compiled program
   // breadth-first and drops a path that reaches an instruction already
-  // visited at the same text position; x* is compiled as (?:x+)?, x{n,} as
-  // n-1 copies of x then x+, and x{n,m} as copies and nested optionals. So:
-  // - Only the x+ part is a loop: the optional copies of {n,m}, x? and the
-  //   leading copies of {n,} are separate code, where an empty copy simply
-  //   goes on to the next one.
-  // - The loop's first iteration (the n-th of {n,}, the first of * and +)
-  //   that matches empty ends the loop: the next iteration would start at
-  //   the body's entry, already visited at this position, so only the way
-  //   out remains.
+  // visited at the same text position, by that path or by one it prefers.
+  // The oracle follows the same rule over the places of the tree that stand
+  // for those instructions (a node's entry, a group's end, a repetition's
+  // branch points), knowing that x* is compiled as (?:x+)? when x can match
+  // empty, x{n,} as n-1 copies of x then x+, x{n,m} as n copies then nested
+  // optional ones (each copy its own code), and x** as x*. For one loop
+  // (a *, a + or the x+ of {n,}) this gives:
+  // - The loop's first iteration at an entry that matches empty ends the
+  //   loop: the next iteration would start at the body's entry, already
+  //   visited at this position, so only the way out remains.
   // - A later iteration that matches empty, after a non-empty one, is a dead
   //   end: it comes back to the loop's branch point, visited when the
   //   non-empty iteration ended, and dies there; the matcher backtracks into
   //   the other choices of that iteration, and only after them to leaving
   //   the loop from that branch point.
+  // - Counted copies are no loop: after an empty copy the next one runs.
+  // - Inside nested loops a place of the inner body may already have been
+  //   passed at this position by the previous outer iteration, so a new
+  //   outer iteration can die there even when it would consume text.
   // Examples, leftmost-first: (?:a*|b)* on abb matches 0-1 under EndsLoop
   // but 0-3 here (the empty a* of iteration 2 dies, so its alternative b is
   // tried before leaving); (a|)* on aa leaves group 1 at 2-2 under EndsLoop
   // but at 1-2 here (the third, empty iteration dies and the loop is left
-  // after the second).
+  // after the second). Leftmost-longest, (a*?){2,}? on aa: group 1 at 1-2
+  // under EndsLoop, 0-2 here (after the first loop iteration "a" ends at 1,
+  // a second one that starts there dies at a*?'s branch point, passed at 1
+  // already, so a*? of the first loop iteration takes both a's).
   MachineRule,
 };
 
