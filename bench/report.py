@@ -106,11 +106,16 @@ def load(paths):
     return context, results, order
 
 
+def format_scaled(value, units, base_unit):
+    """value with three significant digits in the largest unit it reaches."""
+    for unit, scale in units:
+        if value >= scale:
+            return f"{value / scale:.3g} {unit}"
+    return f"{value:.3g} {base_unit}"
+
+
 def format_time(ns):
-    for unit, scale in (("s", 1e9), ("ms", 1e6), ("µs", 1e3)):
-        if ns >= scale:
-            return f"{ns / scale:.3g} {unit}"
-    return f"{ns:.3g} ns"
+    return format_scaled(ns, (("s", 1e9), ("ms", 1e6), ("µs", 1e3)), "ns")
 
 
 def format_ratio(ratio):
@@ -133,10 +138,7 @@ def cell_time(record):
 
 
 def format_throughput(bps):
-    for unit, scale in (("GB/s", 1e9), ("MB/s", 1e6), ("kB/s", 1e3)):
-        if bps >= scale:
-            return f"{bps / scale:.3g} {unit}"
-    return f"{bps:.3g} B/s"
+    return format_scaled(bps, (("GB/s", 1e9), ("MB/s", 1e6), ("kB/s", 1e3)), "B/s")
 
 
 def split_label(label):
