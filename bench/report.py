@@ -165,13 +165,19 @@ def cell_throughput(record, ours_outcome, notes, where):
     return text.replace("|", "\\|")
 
 
-def throughput_table(group, order, results):
+def cases_and_peers(group, order, results):
+    """The cases of a group in run order, and every other engine seen in them."""
     cases = [case for (g, case) in order if g == group]
     peers = []
     for case in cases:
         for engine in results[(group, case)]:
             if engine != OURS and engine not in peers:
                 peers.append(engine)
+    return cases, peers
+
+
+def throughput_table(group, order, results):
+    cases, peers = cases_and_peers(group, order, results)
     name = lambda e: ENGINE_NAMES.get(e, e)
     header = ["Case", "Pattern", "Outcome", name(OURS)] + [name(p) for p in peers]
     header += [f"{name(OURS)} / {name(p)}" for p in peers]
@@ -256,12 +262,7 @@ def machine_section(context):
 
 
 def group_table(group, order, results):
-    cases = [case for (g, case) in order if g == group]
-    peers = []
-    for case in cases:
-        for engine in results[(group, case)]:
-            if engine != OURS and engine not in peers:
-                peers.append(engine)
+    cases, peers = cases_and_peers(group, order, results)
     name = lambda e: ENGINE_NAMES.get(e, e)
     header = ["Case", "Pattern", name(OURS)] + [name(p) for p in peers]
     header += [f"{name(p)} / {name(OURS)}" for p in peers]
