@@ -17,10 +17,7 @@ Machine::Machine(const Regexp& owner)
       q0(owner.prog().inst.size()),
       q1(owner.prog().inst.size()),
       matchcap(static_cast<std::size_t>(std::max(owner.prog().numCap, 2)), -1),
-      capacity(matchcap.size()),
-      jumpPrefix(owner.prefixBytes()) {
-  jumpPrefix = jumpPrefix.substr(0, jumpPrefix.find("\xEF\xBF\xBD"));
-}
+      capacity(matchcap.size()) {}
 
 Machine::~Machine() = default;
 
@@ -210,8 +207,8 @@ bool Machine::match(Input& in, int pos) {
       // No path is alive: jump to the next place the literal prefix occurs.
       // The flag needs no update, since a path from the start to the prefix
       // passes no empty-width test.
-      if (!jumpPrefix.empty() && next.rune != re->prefixRune() && in.canCheckPrefix()) {
-        const int advance = in.index(jumpPrefix, pos);
+      if (!re->prefixBytes().empty() && next.rune != re->prefixRune() && in.canCheckPrefix()) {
+        const int advance = in.index(re->prefixBytes(), pos);
         if (advance < 0) break;
         pos += advance;
         cur = in.step(pos);

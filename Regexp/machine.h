@@ -101,10 +101,6 @@ class Machine {
   std::vector<int> matchcap;
   std::size_t requested = 0;  // capture positions the caller asked for
   std::size_t capacity;       // max(NumCap, 2), or a wider request
-  // The part of the literal prefix the text must contain byte for byte: it
-  // stops before any U+FFFD, which in a pattern also matches each byte of
-  // invalid UTF-8 in the text.
-  std::string_view jumpPrefix;
 };
 
 extern template bool Machine::match(InputString&, int);

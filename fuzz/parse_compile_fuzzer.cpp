@@ -197,7 +197,8 @@ regexp::detail::EmptyOp ExpectedStartCondition(const Prog& prog) {
 }
 
 // The literal prefix, walked afresh from the program: single unfolded
-// characters for as long as they last; complete when Match follows.
+// characters other than U+FFFD (which also matches invalid bytes) for as
+// long as they last; complete when Match follows.
 std::pair<std::string, bool> ExpectedLiteralPrefix(const Prog& prog) {
   std::string prefix;
   std::size_t steps = 0;
@@ -207,6 +208,7 @@ std::pair<std::string, bool> ExpectedLiteralPrefix(const Prog& prog) {
     const bool consumes = inst.op == InstOp::Rune || inst.op == InstOp::Rune1 ||
                           inst.op == InstOp::RuneAny || inst.op == InstOp::RuneAnyNotNL;
     if (!consumes || inst.runes.size() != 1 || (inst.arg & FoldCaseArg) != 0) break;
+    if (inst.runes[0] == regexp::RuneError) break;
     regexp::utf8::AppendRune(prefix, inst.runes[0]);
     Require(++steps <= prog.inst.size(), "no cycle of single characters");
     pc = SkipNopsAndCaptures(prog, inst.out, &steps);

@@ -148,6 +148,9 @@ LiteralPrefixInfo ComputeLiteralPrefix(const Prog& prog) {
   for (std::size_t steps = 0; steps < prog.inst.size(); ++steps) {
     const Inst& inst = prog.inst[pc];
     if (!ConsumesRune(inst.op) || inst.runes.size() != 1 || (inst.arg & FoldArg) != 0) break;
+    // U+FFFD also matches every byte that starts no valid UTF-8 sequence, so
+    // a match need not begin with its encoded bytes: it ends the prefix.
+    if (inst.runes[0] == RuneError) break;
     utf8::AppendRune(info.prefix, inst.runes[0]);
     pc = SkipNopAndCapture(prog, inst.out);
   }

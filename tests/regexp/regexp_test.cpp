@@ -61,6 +61,9 @@ TEST(RegexpTest, DerivedFacts) {
       {"((a)(?P<x>b))", Perl, "ab", true, 0, 3, 8},
       {"héllo", Perl, "héllo", true, 0, 0, 2},
       {"\\x{10FFFF}z", Perl, "\xF4\x8F\xBF\xBFz", true, 0, 0, 2},
+      // U+FFFD also matches an invalid byte, so it cannot be searched for.
+      {"a\\x{FFFD}b", Perl, "a", false, 0, 0, 2},
+      {"\\x{FFFD}", Perl, "", false, 0, 0, 2},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE("pattern /" + row.pattern + "/ flags " + std::to_string(row.flags));
