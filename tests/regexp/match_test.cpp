@@ -197,6 +197,8 @@ TEST(MatchTest, InvalidUtf8NulAndSurrogates) {
   CheckRows({
       {".", "\xFF", Positions{0, 1}},
       {"\\x{FFFD}", "\xFF", Positions{0, 1}},
+      // The literal prefix stops before U+FFFD, so the prefix jump finds this.
+      {"a\\x{FFFD}b", "xxa\xFF" "b", Positions{2, 5}},
       {"^.$", "\xFF", Positions{0, 1}},
       // An encoded surrogate is three bad bytes, each its own U+FFFD.
       {"^.$", "\xED\xA0\x80", NoMatch},
