@@ -11,11 +11,6 @@
 
 namespace regexp::detail {
 
-// Capture positions of one match: entries 2k and 2k+1 are the start and end
-// (exclusive) byte offsets of group k, group 0 being the whole match; -1 marks
-// a group that took no part.
-using Positions = std::vector<int>;
-
 // Searches the text from byte `pos` (0 <= pos <= length; conditions at pos
 // look at the text before it) and returns the leftmost match's first `ncap`
 // positions. The text is the reader when there is one, else the byte list

@@ -10,10 +10,13 @@
 // large". Both report the whole pattern as fragment.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -33,6 +36,14 @@ inline constexpr std::uint16_t OneLine = 16;        // ^ and $ only at text ends
 inline constexpr std::uint16_t PerlX = 64;          // Perl extensions
 inline constexpr std::uint16_t UnicodeGroups = 128; // \p{Greek}
 inline constexpr std::uint16_t Perl = ClassNL | OneLine | PerlX | UnicodeGroups;  // 212
+
+// A byte list as input; views returned into it share the caller's storage.
+using Bytes = std::span<const std::uint8_t>;
+
+// Capture positions of one match: entries 2k and 2k+1 are the start and end
+// (exclusive) byte offsets of group k, group 0 being the whole match; -1 in
+// both marks a group that took no part.
+using Positions = std::vector<int>;
 
 // Texts longer than this many bytes cannot be searched, since positions are
 // 32-bit: every operation reports no match for them without reading them.
@@ -66,7 +77,8 @@ class StringReader final : public RuneReader {
 
 namespace detail {
 class Machine;
-}
+void AppendBytes(std::vector<std::uint8_t>& out, Bytes b);
+}  // namespace detail
 
 class Regexp;
 
@@ -101,6 +113,83 @@ class Regexp {
   bool Match(std::span<const std::uint8_t> b) const;
   bool MatchReader(RuneReader& r) const;
 
+  // Single searches for the leftmost match. Absent (an empty optional) means
+  // no match. Views (string_view, Bytes) point into the caller's input and
+  // live as long as it does; overloads that would view a temporary are deleted.
+  // The Submatch forms give one entry per group, group 0 first: an absent
+  // view or an empty string for a group that took no part; the Index forms
+  // give complete positions lists (2 × (NumSubexp() + 1) entries).
+  std::optional<Bytes> Find(Bytes b) const;  // the matched bytes
+  std::optional<Positions> FindIndex(Bytes b) const;  // {start, end}
+  std::string_view FindString(std::string_view s) const;  // "" for no match, too
+  std::optional<Positions> FindStringIndex(std::string_view s) const;  // {start, end}
+  std::optional<Positions> FindReaderIndex(RuneReader& r) const;  // {start, end}
+  std::optional<std::vector<std::optional<Bytes>>> FindSubmatch(Bytes b) const;  // group views
+  std::optional<Positions> FindSubmatchIndex(Bytes b) const;  // every group's positions
+  std::optional<std::vector<std::string_view>> FindStringSubmatch(std::string_view s) const;
+  std::optional<Positions> FindStringSubmatchIndex(std::string_view s) const;  // every group
+  std::optional<Positions> FindReaderSubmatchIndex(RuneReader& r) const;  // every group
+
+  // Successive non-overlapping matches, at most n of them (n < 0: all). An
+  // empty match directly behind the previous match is skipped. Absent when
+  // there is no match or n is 0, never an empty list. Entries as above.
+  std::optional<std::vector<Bytes>> FindAll(Bytes b, int n) const;  // matched bytes
+  std::optional<std::vector<Positions>> FindAllIndex(Bytes b, int n) const;  // {start, end}
+  std::optional<std::vector<std::string_view>> FindAllString(std::string_view s, int n) const;
+  std::optional<std::vector<Positions>> FindAllStringIndex(std::string_view s, int n) const;
+  std::optional<std::vector<std::vector<std::optional<Bytes>>>> FindAllSubmatch(Bytes b,
+                                                                                int n) const;
+  std::optional<std::vector<Positions>> FindAllSubmatchIndex(Bytes b, int n) const;
+  std::optional<std::vector<std::vector<std::string_view>>> FindAllStringSubmatch(
+      std::string_view s, int n) const;
+  std::optional<std::vector<Positions>> FindAllStringSubmatchIndex(std::string_view s,
+                                                                   int n) const;
+
+  // Replace every match (an empty match directly behind the previous one is
+  // left alone). Templates: $name or ${name} is the text of the group of
+  // that number (up to nine digits, no leading zero) or name; $$ is "$"; a
+  // malformed reference is copied as it stands; a group that took no part
+  // or does not exist yields nothing. The caller's function gets the matched
+  // text and may itself use this Regexp.
+  std::string ReplaceAllString(std::string_view src, std::string_view repl) const;  // template
+  std::string ReplaceAllLiteralString(std::string_view src, std::string_view repl) const;
+  template <class F>
+    requires std::convertible_to<std::invoke_result_t<F&, std::string_view>, std::string_view>
+  std::string ReplaceAllStringFunc(std::string_view src, F&& repl) const;  // repl(match)
+  std::vector<std::uint8_t> ReplaceAll(Bytes src, Bytes repl) const;  // template
+  std::vector<std::uint8_t> ReplaceAllLiteral(Bytes src, Bytes repl) const;
+  template <class F>
+    requires std::convertible_to<std::invoke_result_t<F&, Bytes>, Bytes>
+  std::vector<std::uint8_t> ReplaceAllFunc(Bytes src, F&& repl) const;  // repl(match)
+
+  // Append the template expanded for one match (a positions list made for
+  // that source, e.g. by FindSubmatchIndex) to dst and return it. Position
+  // pairs that do not lie within the source yield nothing.
+  std::vector<std::uint8_t> Expand(std::vector<std::uint8_t> dst, Bytes tmpl, Bytes src,
+                                   std::span<const int> match) const;
+  std::vector<std::uint8_t> ExpandString(std::vector<std::uint8_t> dst, std::string_view tmpl,
+                                         std::string_view src,
+                                         std::span<const int> match) const;
+
+  // The pieces of s between matches: at most n pieces (the last holds the
+  // rest of the text), all for n < 0, absent for n = 0. Views into s.
+  std::optional<std::vector<std::string_view>> Split(std::string_view s, int n) const;
+
+  // A view into a temporary would dangle as soon as the call returns.
+  std::string_view FindString(std::string&&) const = delete;
+  std::optional<std::vector<std::string_view>> FindStringSubmatch(std::string&&) const = delete;
+  std::optional<std::vector<std::string_view>> FindAllString(std::string&&, int) const = delete;
+  std::optional<std::vector<std::vector<std::string_view>>> FindAllStringSubmatch(std::string&&,
+                                                                                  int) const =
+      delete;
+  std::optional<std::vector<std::string_view>> Split(std::string&&, int) const = delete;
+  std::optional<Bytes> Find(std::vector<std::uint8_t>&&) const = delete;
+  std::optional<std::vector<std::optional<Bytes>>> FindSubmatch(
+      std::vector<std::uint8_t>&&) const = delete;
+  std::optional<std::vector<Bytes>> FindAll(std::vector<std::uint8_t>&&, int) const = delete;
+  std::optional<std::vector<std::vector<std::optional<Bytes>>>> FindAllSubmatch(
+      std::vector<std::uint8_t>&&, int) const = delete;
+
   // Engine internals, read by the matching machine and by tests.
   const detail::Prog& prog() const { return prog_; }
   detail::EmptyOp cond() const { return cond_; }
@@ -117,6 +206,12 @@ class Regexp {
   friend std::expected<std::shared_ptr<Regexp>, Error> FullCompile(std::string_view,
                                                                    std::uint16_t, bool);
 
+  // Writes the replacement of one match (its positions) to the output.
+  using StringStep = std::function<void(std::string&, const Positions&)>;
+  using BytesStep = std::function<void(std::vector<std::uint8_t>&, const Positions&)>;
+  std::string replaceAllString(std::string_view src, int ncap, const StringStep& step) const;
+  std::vector<std::uint8_t> replaceAllBytes(Bytes src, int ncap, const BytesStep& step) const;
+
   std::string expr_;
   detail::Prog prog_;
   std::string prefix_;
@@ -129,5 +224,22 @@ class Regexp {
   mutable std::mutex mu_;
   mutable std::vector<std::unique_ptr<detail::Machine>> machine_;
 };
+
+template <class F>
+  requires std::convertible_to<std::invoke_result_t<F&, std::string_view>, std::string_view>
+std::string Regexp::ReplaceAllStringFunc(std::string_view src, F&& repl) const {
+  return replaceAllString(src, 2, [&](std::string& out, const Positions& m) {
+    out.append(std::string_view(repl(src.substr(m[0], m[1] - m[0]))));
+  });
+}
+
+template <class F>
+  requires std::convertible_to<std::invoke_result_t<F&, Bytes>, Bytes>
+std::vector<std::uint8_t> Regexp::ReplaceAllFunc(Bytes src, F&& repl) const {
+  return replaceAllBytes(src, 2, [&](std::vector<std::uint8_t>& out, const Positions& m) {
+    // One expression, so that a temporary the function returns outlives the copy.
+    detail::AppendBytes(out, Bytes(repl(src.subspan(m[0], m[1] - m[0]))));
+  });
+}
 
 }  // namespace regexp

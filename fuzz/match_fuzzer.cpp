@@ -22,7 +22,7 @@
 
 namespace {
 
-using regexp::detail::Positions;
+using regexp::Positions;
 using Result = std::optional<Positions>;
 
 constexpr std::uint16_t MeaningfulFlags = regexp::FoldCase | regexp::ClassNL | regexp::DotNL |

@@ -71,7 +71,7 @@ TEST(LargeTextTest, HundredMegabytesWithoutMatch) {
   ASSERT_TRUE(last);
   const int size = static_cast<int>(text.size());
   EXPECT_EQ(detail::doExecute(*last, nullptr, std::nullopt, text, 0, 2),
-            (detail::Positions{size - 5, size}));
+            (Positions{size - 5, size}));
 }
 
 TEST(LargeTextTest, NestedRepetitionsStayLinear) {

@@ -16,7 +16,7 @@
 namespace regexp {
 namespace {
 
-using detail::Positions;
+using regexp::Positions;
 
 // A text with one address in it, and where its parts lie.
 struct Case {

@@ -15,7 +15,7 @@
 namespace regexp {
 namespace {
 
-using detail::Positions;
+using regexp::Positions;
 
 constexpr std::uint16_t PerlMultiLine = Perl & ~OneLine;
 const std::optional<Positions> NoMatch = std::nullopt;

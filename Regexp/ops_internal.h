@@ -1,0 +1,65 @@
+// Internal steps shared by the find, find-all, replace and split operations:
+// completing a positions list, the find-all iteration and template reading.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Regexp/regexp.h"
+
+namespace regexp::detail {
+
+// Lengthens a positions list with -1 to 2 × (NumSubexp() + 1) entries;
+// entries already there are kept, and absent stays absent.
+std::optional<Positions> pad(const Regexp& re, std::optional<Positions> a);
+
+// One entry per group, group 0 first, each covering the input between the
+// group's positions: an absent view, or the empty string, for a group that
+// took no part or has no positions.
+std::vector<std::optional<Bytes>> ByteGroups(const Regexp& re, Bytes b, const Positions& a);
+std::vector<std::string_view> StringGroups(const Regexp& re, std::string_view s,
+                                           const Positions& a);
+
+// The number of matches a find-all may deliver: n, or every match for n < 0
+// (no text of `size` bytes holds more than size + 1 of them).
+long long MatchLimit(int n, std::size_t size);
+
+// Runs the find-all iteration over the text (the byte list when present,
+// else the string) and calls deliver for each accepted match, in order of
+// increasing offset, with a complete positions list made for that match
+// alone. Nothing of the Regexp is held while deliver runs.
+void allMatches(const Regexp& re, std::optional<Bytes> bytes, std::string_view str,
+                long long limit, const std::function<void(Positions&&)>& deliver);
+
+// The width of the UTF-8 sequence at `pos` (1 for a byte that starts none, 0
+// at the end): how far a search steps past an empty match.
+int StepWidth(std::string_view text, std::size_t pos);
+
+// A reference read from a template that starts at "$".
+struct Reference {
+  std::string_view name;
+  int num = -1;           // the group number, or -1 when the name is not one
+  std::string_view rest;  // the template behind the reference
+};
+
+// Reads the reference at the start of `tmpl` ($name or ${name}); nullopt when
+// it is malformed.
+std::optional<Reference> extract(std::string_view tmpl);
+
+// Appends the expansion of `tmpl` against `src` and the positions `match` to
+// dst (a std::string or a byte vector). Position pairs that do not lie within
+// the source yield nothing.
+template <class Out>
+void expand(Out& dst, std::string_view tmpl, std::string_view src, std::span<const int> match,
+            const std::vector<std::string>& names);
+
+inline std::string_view AsString(Bytes b) {
+  return {reinterpret_cast<const char*>(b.data()), b.size()};
+}
+
+}  // namespace regexp::detail

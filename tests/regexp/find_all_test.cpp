@@ -1,0 +1,110 @@
+// Find-all: one table of cases run through all eight operations, with the
+// empty-match rules, UTF-8 stepping, limits and absent results.
+#include <gtest/gtest.h>
+
+#include "tests/regexp/ops_support.h"
+
+namespace regexp {
+namespace {
+
+using testing::AsBytes;
+using testing::AsText;
+using testing::MustCompile;
+using testing::Show;
+
+struct FindAllCase {
+  std::string pattern;
+  std::string input;
+  int limit;
+  std::optional<std::vector<Positions>> want;  // complete positions lists
+};
+
+using All = std::vector<Positions>;
+
+const std::vector<FindAllCase> kFindAllCases = {
+    {"a*", "baaac", -1, All{{0, 0}, {1, 4}, {5, 5}}},  // nothing at 4, right behind aaa
+    {"", "abc", -1, All{{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
+    {"", "日本", -1, All{{0, 0}, {3, 3}, {6, 6}}},  // steps over whole sequences
+    {"", "a\xff\xfe", -1, All{{0, 0}, {1, 1}, {2, 2}, {3, 3}}},  // stray bytes: one at a time
+    {"", "", -1, All{{0, 0}}},
+    {"$", "ab", -1, All{{2, 2}}},
+    {"^a", "aaa", -1, All{{0, 1}}},  // later searches see the text before them
+    {"\\ba", "a aa", -1, All{{0, 1}, {2, 3}}},
+    {"a", "aaaa", 2, All{{0, 1}, {1, 2}}},
+    {"a", "aaaa", 0, std::nullopt},
+    {"a", "aaaa", 10, All{{0, 1}, {1, 2}, {2, 3}, {3, 4}}},  // a limit beyond the matches
+    {"a", "aaaa", -7, All{{0, 1}, {1, 2}, {2, 3}, {3, 4}}},
+    {"x", "aaaa", -1, std::nullopt},  // no match: absent, never an empty list
+    {"(a){0}b", "bb", -1, All{{0, 1, -1, -1}, {1, 2, -1, -1}}},
+    {"(a)|(b)", "ab", -1, All{{0, 1, 0, 1, -1, -1}, {1, 2, -1, -1, 1, 2}}},
+    {"a|b*", "abb", -1, All{{0, 1}, {1, 3}}},  // the empty match at 3 is behind bb
+    {"(?m)^", "a\nb\n", -1, All{{0, 0}, {2, 2}, {4, 4}}},
+    {"x*", "日x本", -1, All{{0, 0}, {3, 4}, {7, 7}}},
+};
+
+TEST(FindAll, EveryFormAgreesWithTheTable) {
+  for (const FindAllCase& c : kFindAllCases) {
+    SCOPED_TRACE("pattern '" + c.pattern + "' over '" + c.input + "' limit " +
+                 std::to_string(c.limit));
+    auto re = MustCompile(c.pattern);
+    ASSERT_NE(re, nullptr);
+    const Bytes bytes = AsBytes(c.input);
+    const std::string_view text = c.input;
+    std::optional<All> whole;
+    if (c.want) {
+      whole.emplace();
+      for (const Positions& p : *c.want) whole->push_back({p[0], p[1]});
+    }
+    EXPECT_EQ(Show(re->FindAllStringSubmatchIndex(text, c.limit)), Show(c.want));
+    EXPECT_EQ(Show(re->FindAllSubmatchIndex(bytes, c.limit)), Show(c.want));
+    EXPECT_EQ(Show(re->FindAllStringIndex(text, c.limit)), Show(whole));
+    EXPECT_EQ(Show(re->FindAllIndex(bytes, c.limit)), Show(whole));
+
+    const auto strings = re->FindAllString(text, c.limit);
+    const auto views = re->FindAll(bytes, c.limit);
+    const auto stringGroups = re->FindAllStringSubmatch(text, c.limit);
+    const auto viewGroups = re->FindAllSubmatch(bytes, c.limit);
+    ASSERT_EQ(strings.has_value(), c.want.has_value());
+    ASSERT_EQ(views.has_value(), c.want.has_value());
+    ASSERT_EQ(stringGroups.has_value(), c.want.has_value());
+    ASSERT_EQ(viewGroups.has_value(), c.want.has_value());
+    if (!c.want) continue;
+    ASSERT_EQ(strings->size(), c.want->size());
+    ASSERT_EQ(views->size(), c.want->size());
+    ASSERT_EQ(stringGroups->size(), c.want->size());
+    ASSERT_EQ(viewGroups->size(), c.want->size());
+    for (std::size_t m = 0; m < c.want->size(); ++m) {
+      const Positions& p = (*c.want)[m];
+      EXPECT_EQ((*strings)[m], text.substr(p[0], p[1] - p[0])) << "match " << m;
+      EXPECT_EQ((*views)[m].data(), bytes.data() + p[0]) << "match " << m;
+      EXPECT_EQ((*views)[m].size(), static_cast<std::size_t>(p[1] - p[0])) << "match " << m;
+      ASSERT_EQ((*stringGroups)[m].size(), p.size() / 2);
+      ASSERT_EQ((*viewGroups)[m].size(), p.size() / 2);
+      for (std::size_t k = 0; k < p.size() / 2; ++k) {
+        const int lo = p[2 * k], hi = p[2 * k + 1];
+        const std::string want = lo < 0 ? "" : std::string(text.substr(lo, hi - lo));
+        EXPECT_EQ((*stringGroups)[m][k], want) << "match " << m << " group " << k;
+        EXPECT_EQ((*viewGroups)[m][k].has_value(), lo >= 0) << "match " << m << " group " << k;
+        if ((*viewGroups)[m][k]) {
+          EXPECT_EQ(AsText(*(*viewGroups)[m][k]), want);
+        }
+      }
+    }
+  }
+}
+
+// Each delivered list is the match's own: changing one leaves the others.
+TEST(FindAll, ListsAreNotShared) {
+  auto all = MustCompile("(a)")->FindAllStringSubmatchIndex("aa", -1);
+  ASSERT_TRUE(all && all->size() == 2);
+  (*all)[0][2] = 99;
+  EXPECT_EQ(Show((*all)[1]), "{1,2,1,2}");
+}
+
+TEST(FindAll, LongestModeReportsLongestMatches) {
+  auto re = MustCompile("a|ab|abc", Perl, /*longest=*/true);
+  EXPECT_EQ(Show(re->FindAllStringIndex("abcab", -1)), "[{0,3}{3,5}]");
+}
+
+}  // namespace
+}  // namespace regexp
