@@ -10,7 +10,9 @@ namespace regexp {
 namespace detail {
 namespace {
 
-bool IsNameRune(Rune r) { return r == '_' || unicode::IsLetter(r) || unicode::IsDecimalDigit(r); }
+bool IsNameRune(Rune r) {
+  return r == '_' || unicode::IsLetter(r) || unicode::IsDecimalDigit(r);
+}
 
 // Nine digits at most and no leading zero, else the name is not a number.
 int GroupNumber(std::string_view name) {
@@ -23,7 +25,9 @@ int GroupNumber(std::string_view name) {
   return num;
 }
 
-void Append(std::string& out, std::string_view s) { out.append(s); }
+void Append(std::string& out, std::string_view s) {
+  out.append(s);
+}
 void Append(std::vector<std::uint8_t>& out, std::string_view s) {
   AppendBytes(out, {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()});
 }
@@ -117,8 +121,8 @@ std::vector<std::uint8_t> Regexp::Expand(std::vector<std::uint8_t> dst, Bytes tm
   return dst;
 }
 
-std::vector<std::uint8_t> Regexp::ExpandString(std::vector<std::uint8_t> dst,
-                                               std::string_view tmpl, std::string_view src,
+std::vector<std::uint8_t> Regexp::ExpandString(std::vector<std::uint8_t> dst, std::string_view tmpl,
+                                               std::string_view src,
                                                std::span<const int> match) const {
   detail::expand(dst, tmpl, src, match, subexpNames_);
   return dst;

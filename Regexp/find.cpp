@@ -70,7 +70,7 @@ std::optional<Positions> Regexp::FindReaderIndex(RuneReader& r) const {
   return doExecute(*this, &r, std::nullopt, {}, 0, 2);
 }
 
-std::optional<std::vector<std::optional<Bytes>>> Regexp::FindSubmatch(Bytes b) const {
+std::optional<GroupViews> Regexp::FindSubmatch(Bytes b) const {
   const auto a = doExecute(*this, nullptr, b, {}, 0, prog_.numCap);
   if (!a) return std::nullopt;
   return detail::ByteGroups(*this, b, *a);
@@ -80,8 +80,7 @@ std::optional<Positions> Regexp::FindSubmatchIndex(Bytes b) const {
   return detail::pad(*this, doExecute(*this, nullptr, b, {}, 0, prog_.numCap));
 }
 
-std::optional<std::vector<std::string_view>> Regexp::FindStringSubmatch(
-    std::string_view s) const {
+std::optional<GroupStrings> Regexp::FindStringSubmatch(std::string_view s) const {
   const auto a = doExecute(*this, nullptr, std::nullopt, s, 0, prog_.numCap);
   if (!a) return std::nullopt;
   return detail::StringGroups(*this, s, *a);

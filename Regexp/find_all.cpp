@@ -16,8 +16,8 @@ int StepWidth(std::string_view text, std::size_t pos) {
   return utf8::DecodeRune(text, pos).width;
 }
 
-void allMatches(const Regexp& re, std::optional<Bytes> bytes, std::string_view str,
-                long long limit, const std::function<void(Positions&&)>& deliver) {
+void allMatches(const Regexp& re, std::optional<Bytes> bytes, std::string_view str, long long limit,
+                const std::function<void(Positions&&)>& deliver) {
   const std::string_view text = bytes ? AsString(*bytes) : str;
   // Positions are 32-bit, so a longer text is searched by no one: no match.
   if (text.size() > MaxTextSize) return;
@@ -85,17 +85,15 @@ std::optional<std::vector<Positions>> Regexp::FindAllIndex(Bytes b, int n) const
 
 std::optional<std::vector<std::string_view>> Regexp::FindAllString(std::string_view s,
                                                                    int n) const {
-  return Collect<std::string_view>(
-      *this, std::nullopt, s, n, [s](const Positions& a) { return s.substr(a[0], a[1] - a[0]); });
+  return Collect<std::string_view>(*this, std::nullopt, s, n,
+                                   [s](const Positions& a) { return s.substr(a[0], a[1] - a[0]); });
 }
 
-std::optional<std::vector<Positions>> Regexp::FindAllStringIndex(std::string_view s,
-                                                                 int n) const {
+std::optional<std::vector<Positions>> Regexp::FindAllStringIndex(std::string_view s, int n) const {
   return Collect<Positions>(*this, std::nullopt, s, n, detail::FirstTwo);
 }
 
-std::optional<std::vector<std::vector<std::optional<Bytes>>>> Regexp::FindAllSubmatch(
-    Bytes b, int n) const {
+std::optional<std::vector<GroupViews>> Regexp::FindAllSubmatch(Bytes b, int n) const {
   return Collect<std::vector<std::optional<Bytes>>>(
       *this, b, {}, n, [&](const Positions& a) { return detail::ByteGroups(*this, b, a); });
 }
@@ -104,17 +102,16 @@ std::optional<std::vector<Positions>> Regexp::FindAllSubmatchIndex(Bytes b, int 
   return Collect<Positions>(*this, b, {}, n, [](Positions&& a) { return std::move(a); });
 }
 
-std::optional<std::vector<std::vector<std::string_view>>> Regexp::FindAllStringSubmatch(
-    std::string_view s, int n) const {
-  return Collect<std::vector<std::string_view>>(
-      *this, std::nullopt, s, n,
-      [&](const Positions& a) { return detail::StringGroups(*this, s, a); });
+std::optional<std::vector<GroupStrings>> Regexp::FindAllStringSubmatch(std::string_view s,
+                                                                       int n) const {
+  return Collect<std::vector<std::string_view>>(*this, std::nullopt, s, n, [&](const Positions& a) {
+    return detail::StringGroups(*this, s, a);
+  });
 }
 
 std::optional<std::vector<Positions>> Regexp::FindAllStringSubmatchIndex(std::string_view s,
                                                                          int n) const {
-  return Collect<Positions>(*this, std::nullopt, s, n,
-                            [](Positions&& a) { return std::move(a); });
+  return Collect<Positions>(*this, std::nullopt, s, n, [](Positions&& a) { return std::move(a); });
 }
 
 }  // namespace regexp

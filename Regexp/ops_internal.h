@@ -33,8 +33,8 @@ long long MatchLimit(int n, std::size_t size);
 // else the string) and calls deliver for each accepted match, in order of
 // increasing offset, with a complete positions list made for that match
 // alone. Nothing of the Regexp is held while deliver runs.
-void allMatches(const Regexp& re, std::optional<Bytes> bytes, std::string_view str,
-                long long limit, const std::function<void(Positions&&)>& deliver);
+void allMatches(const Regexp& re, std::optional<Bytes> bytes, std::string_view str, long long limit,
+                const std::function<void(Positions&&)>& deliver);
 
 // The width of the UTF-8 sequence at `pos` (1 for a byte that starts none, 0
 // at the end): how far a search steps past an empty match.

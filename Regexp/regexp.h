@@ -29,12 +29,12 @@
 namespace regexp {
 
 // Syntax flags.
-inline constexpr std::uint16_t FoldCase = 1;        // case-insensitive
-inline constexpr std::uint16_t ClassNL = 4;         // [^a] may match newline
-inline constexpr std::uint16_t DotNL = 8;           // . matches newline
-inline constexpr std::uint16_t OneLine = 16;        // ^ and $ only at text ends
-inline constexpr std::uint16_t PerlX = 64;          // Perl extensions
-inline constexpr std::uint16_t UnicodeGroups = 128; // \p{Greek}
+inline constexpr std::uint16_t FoldCase = 1;         // case-insensitive
+inline constexpr std::uint16_t ClassNL = 4;          // [^a] may match newline
+inline constexpr std::uint16_t DotNL = 8;            // . matches newline
+inline constexpr std::uint16_t OneLine = 16;         // ^ and $ only at text ends
+inline constexpr std::uint16_t PerlX = 64;           // Perl extensions
+inline constexpr std::uint16_t UnicodeGroups = 128;  // \p{Greek}
 inline constexpr std::uint16_t Perl = ClassNL | OneLine | PerlX | UnicodeGroups;  // 212
 
 // A byte list as input; views returned into it share the caller's storage.
@@ -44,6 +44,15 @@ using Bytes = std::span<const std::uint8_t>;
 // (exclusive) byte offsets of group k, group 0 being the whole match; -1 in
 // both marks a group that took no part.
 using Positions = std::vector<int>;
+
+// One entry per capture group, group 0 first: views into a byte list (absent
+// for a group that took no part) or substrings of a string ("" for one).
+using GroupViews = std::vector<std::optional<Bytes>>;
+using GroupStrings = std::vector<std::string_view>;
+
+// An owning text passed as a temporary, which a returned view would outlive.
+template <class T>
+concept TemporaryText = std::same_as<T, std::string> || std::same_as<T, std::vector<std::uint8_t>>;
 
 // Texts longer than this many bytes cannot be searched, since positions are
 // 32-bit: every operation reports no match for them without reading them.
@@ -115,80 +124,112 @@ class Regexp {
 
   // Single searches for the leftmost match. Absent (an empty optional) means
   // no match. Views (string_view, Bytes) point into the caller's input and
-  // live as long as it does; overloads that would view a temporary are deleted.
-  // The Submatch forms give one entry per group, group 0 first: an absent
-  // view or an empty string for a group that took no part; the Index forms
-  // give complete positions lists (2 × (NumSubexp() + 1) entries).
-  std::optional<Bytes> Find(Bytes b) const;  // the matched bytes
-  std::optional<Positions> FindIndex(Bytes b) const;  // {start, end}
-  std::string_view FindString(std::string_view s) const;  // "" for no match, too
-  std::optional<Positions> FindStringIndex(std::string_view s) const;  // {start, end}
-  std::optional<Positions> FindReaderIndex(RuneReader& r) const;  // {start, end}
-  std::optional<std::vector<std::optional<Bytes>>> FindSubmatch(Bytes b) const;  // group views
-  std::optional<Positions> FindSubmatchIndex(Bytes b) const;  // every group's positions
-  std::optional<std::vector<std::string_view>> FindStringSubmatch(std::string_view s) const;
-  std::optional<Positions> FindStringSubmatchIndex(std::string_view s) const;  // every group
-  std::optional<Positions> FindReaderSubmatchIndex(RuneReader& r) const;  // every group
+  // live as long as it does; overloads that would view a temporary are
+  // deleted. Group lists hold group 0 (the whole match) first; positions
+  // lists are complete: 2 × (NumSubexp() + 1) entries, -1 for a group that
+  // took no part.
+
+  // View of the leftmost match's bytes.
+  std::optional<Bytes> Find(Bytes b) const;
+  // {start, end} of the leftmost match in a byte list.
+  std::optional<Positions> FindIndex(Bytes b) const;
+  // The leftmost match's text; the empty string both for no match and for an empty match.
+  std::string_view FindString(std::string_view s) const;
+  // {start, end} of the leftmost match in a string.
+  std::optional<Positions> FindStringIndex(std::string_view s) const;
+  // {start, end} of the leftmost match in a reader's text; the reader is read as far as needed.
+  std::optional<Positions> FindReaderIndex(RuneReader& r) const;
+  // A view of each group's bytes; absent (not empty) for a group that took no part.
+  std::optional<GroupViews> FindSubmatch(Bytes b) const;
+  // Positions of every group of the leftmost match in a byte list.
+  std::optional<Positions> FindSubmatchIndex(Bytes b) const;
+  // Each group's text; the empty string for a group that took no part.
+  std::optional<GroupStrings> FindStringSubmatch(std::string_view s) const;
+  // Positions of every group of the leftmost match in a string.
+  std::optional<Positions> FindStringSubmatchIndex(std::string_view s) const;
+  // Positions of every group of the leftmost match in a reader's text.
+  std::optional<Positions> FindReaderSubmatchIndex(RuneReader& r) const;
 
   // Successive non-overlapping matches, at most n of them (n < 0: all). An
-  // empty match directly behind the previous match is skipped. Absent when
-  // there is no match or n is 0, never an empty list. Entries as above.
-  std::optional<std::vector<Bytes>> FindAll(Bytes b, int n) const;  // matched bytes
-  std::optional<std::vector<Positions>> FindAllIndex(Bytes b, int n) const;  // {start, end}
+  // empty match directly behind the previous match is not reported. Absent
+  // when there is no match or n is 0, never an empty list.
+
+  // Views of every match's bytes.
+  std::optional<std::vector<Bytes>> FindAll(Bytes b, int n) const;
+  // {start, end} of every match in a byte list.
+  std::optional<std::vector<Positions>> FindAllIndex(Bytes b, int n) const;
+  // The text of every match.
   std::optional<std::vector<std::string_view>> FindAllString(std::string_view s, int n) const;
+  // {start, end} of every match in a string.
   std::optional<std::vector<Positions>> FindAllStringIndex(std::string_view s, int n) const;
-  std::optional<std::vector<std::vector<std::optional<Bytes>>>> FindAllSubmatch(Bytes b,
-                                                                                int n) const;
+  // Group views of every match, as FindSubmatch gives them.
+  std::optional<std::vector<GroupViews>> FindAllSubmatch(Bytes b, int n) const;
+  // Group positions of every match in a byte list.
   std::optional<std::vector<Positions>> FindAllSubmatchIndex(Bytes b, int n) const;
-  std::optional<std::vector<std::vector<std::string_view>>> FindAllStringSubmatch(
-      std::string_view s, int n) const;
-  std::optional<std::vector<Positions>> FindAllStringSubmatchIndex(std::string_view s,
-                                                                   int n) const;
+  // Group texts of every match, as FindStringSubmatch gives them.
+  std::optional<std::vector<GroupStrings>> FindAllStringSubmatch(std::string_view s, int n) const;
+  // Group positions of every match in a string.
+  std::optional<std::vector<Positions>> FindAllStringSubmatchIndex(std::string_view s, int n) const;
 
-  // Replace every match (an empty match directly behind the previous one is
-  // left alone). Templates: $name or ${name} is the text of the group of
-  // that number (up to nine digits, no leading zero) or name; $$ is "$"; a
-  // malformed reference is copied as it stands; a group that took no part
-  // or does not exist yields nothing. The caller's function gets the matched
-  // text and may itself use this Regexp.
-  std::string ReplaceAllString(std::string_view src, std::string_view repl) const;  // template
+  // Replace every match; an empty match directly behind the previous match
+  // is left alone. Templates: $name or ${name} stands for the text of the
+  // group of that number (up to nine digits, no leading zero) or that name
+  // (letters, digits and _, the longest run); $$ is one "$"; a malformed
+  // reference is copied as it stands; a group that took no part or does not
+  // exist yields nothing. A caller's function may itself use this Regexp.
+
+  // src with every match replaced by the template expanded for it.
+  std::string ReplaceAllString(std::string_view src, std::string_view repl) const;
+  // src with every match replaced by repl as it stands ("$" means nothing).
   std::string ReplaceAllLiteralString(std::string_view src, std::string_view repl) const;
+  // src with every match replaced by repl(matched text).
   template <class F>
-    requires std::convertible_to<std::invoke_result_t<F&, std::string_view>, std::string_view>
-  std::string ReplaceAllStringFunc(std::string_view src, F&& repl) const;  // repl(match)
-  std::vector<std::uint8_t> ReplaceAll(Bytes src, Bytes repl) const;  // template
+  requires std::convertible_to<std::invoke_result_t<F&, std::string_view>, std::string_view>
+      std::string ReplaceAllStringFunc(std::string_view src, F&& repl)
+  const;
+  // The byte list with every match replaced by the template expanded for it.
+  std::vector<std::uint8_t> ReplaceAll(Bytes src, Bytes repl) const;
+  // The byte list with every match replaced by repl as it stands.
   std::vector<std::uint8_t> ReplaceAllLiteral(Bytes src, Bytes repl) const;
+  // The byte list with every match replaced by repl(view of the matched bytes).
   template <class F>
-    requires std::convertible_to<std::invoke_result_t<F&, Bytes>, Bytes>
-  std::vector<std::uint8_t> ReplaceAllFunc(Bytes src, F&& repl) const;  // repl(match)
+  requires std::convertible_to<std::invoke_result_t<F&, Bytes>, Bytes> std::vector<std::uint8_t>
+  ReplaceAllFunc(Bytes src, F&& repl)
+  const;
 
-  // Append the template expanded for one match (a positions list made for
-  // that source, e.g. by FindSubmatchIndex) to dst and return it. Position
-  // pairs that do not lie within the source yield nothing.
+  // dst with the template appended, expanded for one match of src (a
+  // positions list made for src, e.g. by FindSubmatchIndex); position pairs
+  // outside src yield nothing.
   std::vector<std::uint8_t> Expand(std::vector<std::uint8_t> dst, Bytes tmpl, Bytes src,
                                    std::span<const int> match) const;
+  // As Expand, for a template and a source given as strings.
   std::vector<std::uint8_t> ExpandString(std::vector<std::uint8_t> dst, std::string_view tmpl,
-                                         std::string_view src,
-                                         std::span<const int> match) const;
+                                         std::string_view src, std::span<const int> match) const;
 
-  // The pieces of s between matches: at most n pieces (the last holds the
-  // rest of the text), all for n < 0, absent for n = 0. Views into s.
+  // The pieces of s between matches: at most n pieces, the last holding the
+  // rest of the text (n < 0: all; n = 0: absent). Views into s.
   std::optional<std::vector<std::string_view>> Split(std::string_view s, int n) const;
 
-  // A view into a temporary would dangle as soon as the call returns.
-  std::string_view FindString(std::string&&) const = delete;
-  std::optional<std::vector<std::string_view>> FindStringSubmatch(std::string&&) const = delete;
-  std::optional<std::vector<std::string_view>> FindAllString(std::string&&, int) const = delete;
-  std::optional<std::vector<std::vector<std::string_view>>> FindAllStringSubmatch(std::string&&,
-                                                                                  int) const =
-      delete;
-  std::optional<std::vector<std::string_view>> Split(std::string&&, int) const = delete;
-  std::optional<Bytes> Find(std::vector<std::uint8_t>&&) const = delete;
-  std::optional<std::vector<std::optional<Bytes>>> FindSubmatch(
-      std::vector<std::uint8_t>&&) const = delete;
-  std::optional<std::vector<Bytes>> FindAll(std::vector<std::uint8_t>&&, int) const = delete;
-  std::optional<std::vector<std::vector<std::optional<Bytes>>>> FindAllSubmatch(
-      std::vector<std::uint8_t>&&, int) const = delete;
+  // A view into a temporary string or byte vector would dangle as soon as
+  // the call returns, so such calls do not compile.
+  template <TemporaryText T>
+  std::string_view FindString(T&&) const = delete;
+  template <TemporaryText T>
+  void FindStringSubmatch(T&&) const = delete;
+  template <TemporaryText T>
+  void FindAllString(T&&, int) const = delete;
+  template <TemporaryText T>
+  void FindAllStringSubmatch(T&&, int) const = delete;
+  template <TemporaryText T>
+  void Split(T&&, int) const = delete;
+  template <TemporaryText T>
+  void Find(T&&) const = delete;
+  template <TemporaryText T>
+  void FindSubmatch(T&&) const = delete;
+  template <TemporaryText T>
+  void FindAll(T&&, int) const = delete;
+  template <TemporaryText T>
+  void FindAllSubmatch(T&&, int) const = delete;
 
   // Engine internals, read by the matching machine and by tests.
   const detail::Prog& prog() const { return prog_; }
@@ -203,8 +244,8 @@ class Regexp {
   void put(std::unique_ptr<detail::Machine> m) const;
 
  private:
-  friend std::expected<std::shared_ptr<Regexp>, Error> FullCompile(std::string_view,
-                                                                   std::uint16_t, bool);
+  friend std::expected<std::shared_ptr<Regexp>, Error> FullCompile(std::string_view, std::uint16_t,
+                                                                   bool);
 
   // Writes the replacement of one match (its positions) to the output.
   using StringStep = std::function<void(std::string&, const Positions&)>;
@@ -226,16 +267,18 @@ class Regexp {
 };
 
 template <class F>
-  requires std::convertible_to<std::invoke_result_t<F&, std::string_view>, std::string_view>
-std::string Regexp::ReplaceAllStringFunc(std::string_view src, F&& repl) const {
+requires std::convertible_to<std::invoke_result_t<F&, std::string_view>, std::string_view>
+    std::string Regexp::ReplaceAllStringFunc(std::string_view src, F&& repl)
+const {
   return replaceAllString(src, 2, [&](std::string& out, const Positions& m) {
     out.append(std::string_view(repl(src.substr(m[0], m[1] - m[0]))));
   });
 }
 
 template <class F>
-  requires std::convertible_to<std::invoke_result_t<F&, Bytes>, Bytes>
-std::vector<std::uint8_t> Regexp::ReplaceAllFunc(Bytes src, F&& repl) const {
+requires std::convertible_to<std::invoke_result_t<F&, Bytes>, Bytes> std::vector<std::uint8_t>
+Regexp::ReplaceAllFunc(Bytes src, F&& repl)
+const {
   return replaceAllBytes(src, 2, [&](std::vector<std::uint8_t>& out, const Positions& m) {
     // One expression, so that a temporary the function returns outlives the copy.
     detail::AppendBytes(out, Bytes(repl(src.subspan(m[0], m[1] - m[0]))));

@@ -13,7 +13,9 @@ void AppendBytes(std::vector<std::uint8_t>& out, Bytes b) {
 
 namespace {
 
-void Append(std::string& out, std::string_view s) { out.append(s); }
+void Append(std::string& out, std::string_view s) {
+  out.append(s);
+}
 void Append(std::vector<std::uint8_t>& out, std::string_view s) {
   AppendBytes(out, {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()});
 }
@@ -58,18 +60,16 @@ Out replaceAllTemplate(const Regexp& re, std::optional<Bytes> bytes, std::string
     return replaceAll<Out>(re, bytes, str, 2,
                            [tmpl](Out& out, const Positions&) { Append(out, tmpl); });
   }
-  return replaceAll<Out>(re, bytes, str, re.prog().numCap,
-                         [&](Out& out, const Positions& a) {
-                           const Positions full = *pad(re, a);
-                           expand(out, tmpl, src, full, re.SubexpNames());
-                         });
+  return replaceAll<Out>(re, bytes, str, re.prog().numCap, [&](Out& out, const Positions& a) {
+    const Positions full = *pad(re, a);
+    expand(out, tmpl, src, full, re.SubexpNames());
+  });
 }
 
 }  // namespace
 }  // namespace detail
 
-std::string Regexp::replaceAllString(std::string_view src, int ncap,
-                                     const StringStep& step) const {
+std::string Regexp::replaceAllString(std::string_view src, int ncap, const StringStep& step) const {
   return detail::replaceAll<std::string>(*this, std::nullopt, src, ncap, step);
 }
 

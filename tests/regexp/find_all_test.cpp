@@ -24,7 +24,7 @@ using All = std::vector<Positions>;
 const std::vector<FindAllCase> kFindAllCases = {
     {"a*", "baaac", -1, All{{0, 0}, {1, 4}, {5, 5}}},  // nothing at 4, right behind aaa
     {"", "abc", -1, All{{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
-    {"", "日本", -1, All{{0, 0}, {3, 3}, {6, 6}}},  // steps over whole sequences
+    {"", "日本", -1, All{{0, 0}, {3, 3}, {6, 6}}},               // steps over whole sequences
     {"", "a\xff\xfe", -1, All{{0, 0}, {1, 1}, {2, 2}, {3, 3}}},  // stray bytes: one at a time
     {"", "", -1, All{{0, 0}}},
     {"$", "ab", -1, All{{2, 2}}},

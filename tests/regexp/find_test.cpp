@@ -58,9 +58,8 @@ TEST(Find, EveryFormAgreesWithTheTable) {
     const std::string_view text = c.input;
     const auto found = re->Find(bytes);
     ASSERT_EQ(found.has_value(), c.want.has_value());
-    const std::string matched = c.want ? std::string(text.substr(whole->at(0), whole->at(1) -
-                                                                                  whole->at(0)))
-                                       : "";
+    const std::string matched =
+        c.want ? std::string(text.substr(whole->at(0), whole->at(1) - whole->at(0))) : "";
     EXPECT_EQ(re->FindString(text), matched);
     if (found) {
       EXPECT_EQ(AsText(*found), matched);
@@ -120,6 +119,30 @@ TEST(Find, ReaderIsConsumedOnlyAsFarAsTheSearchRead) {
   // Leftmost-first stops once the match is certain; the rest stays unread.
   EXPECT_FALSE(reader.ReadRune().error);
 }
+
+// Views into a temporary would dangle: such calls do not compile, while
+// named strings, literals and views do.
+template <class T>
+concept FindsStringIn = requires(const Regexp& re, T&& text) {
+  re.FindString(std::forward<T>(text));
+};
+template <class T>
+concept SplitsBytesOrString = requires(const Regexp& re, T&& text) {
+  re.Split(std::forward<T>(text), -1);
+};
+template <class T>
+concept FindsBytesIn = requires(const Regexp& re, T&& bytes) {
+  re.Find(std::forward<T>(bytes));
+};
+static_assert(!FindsStringIn<std::string>);
+static_assert(FindsStringIn<std::string&>);
+static_assert(FindsStringIn<const char*>);
+static_assert(FindsStringIn<std::string_view>);
+static_assert(!SplitsBytesOrString<std::string>);
+static_assert(SplitsBytesOrString<const std::string&>);
+static_assert(!FindsBytesIn<std::vector<std::uint8_t>>);
+static_assert(FindsBytesIn<std::vector<std::uint8_t>&>);
+static_assert(FindsBytesIn<Bytes>);
 
 TEST(Find, EmptyByteListIsSearched) {
   auto re = MustCompile("^$");

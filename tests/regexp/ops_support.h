@@ -29,8 +29,12 @@ inline Bytes AsBytes(std::string_view s) {
   return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
 }
 
-inline std::string AsText(Bytes b) { return {reinterpret_cast<const char*>(b.data()), b.size()}; }
-inline std::string AsText(const std::vector<std::uint8_t>& b) { return AsText(Bytes(b)); }
+inline std::string AsText(Bytes b) {
+  return {reinterpret_cast<const char*>(b.data()), b.size()};
+}
+inline std::string AsText(const std::vector<std::uint8_t>& b) {
+  return AsText(Bytes(b));
+}
 
 inline std::string Show(const Positions& p) {
   std::ostringstream out;
@@ -40,7 +44,9 @@ inline std::string Show(const Positions& p) {
   return out.str();
 }
 
-inline std::string Show(const std::optional<Positions>& p) { return p ? Show(*p) : "absent"; }
+inline std::string Show(const std::optional<Positions>& p) {
+  return p ? Show(*p) : "absent";
+}
 
 inline std::string Show(const std::optional<std::vector<Positions>>& all) {
   if (!all) return "absent";

@@ -32,13 +32,13 @@ const std::vector<ReplaceCase> kTemplateCases = {
     {"(?P<key>\\w+)=(?P<value>\\w+)", "size=10", "$value:$key", "10:size"},
     {"(?P<key>\\w+)=(?P<value>\\w+)", "size=10", "${value}s", "10s"},
     {"a(x*)b", "ab", "$$1", "$1"},
-    {"a(x*)b", "ab", "x$", "x$"},        // a trailing "$" stays
-    {"a(x*)b", "axb", "${1", "${1"},     // no closing brace: copied
-    {"a(x*)b", "axb", "${}", "${}"},     // empty name: copied
-    {"a(x*)b", "axb", "$-", "$-"},       // nothing that starts a name
+    {"a(x*)b", "ab", "x$", "x$"},     // a trailing "$" stays
+    {"a(x*)b", "axb", "${1", "${1"},  // no closing brace: copied
+    {"a(x*)b", "axb", "${}", "${}"},  // empty name: copied
+    {"a(x*)b", "axb", "$-", "$-"},    // nothing that starts a name
     {"a(x*)b", "axb", "[$0]", "[axb]"},
-    {"a(x*)b", "axb", "[$01]", "[]"},     // 01 is a name, not group 1
-    {"a(x*)b", "axb", "[$9]", "[]"},      // no group 9
+    {"a(x*)b", "axb", "[$01]", "[]"},  // 01 is a name, not group 1
+    {"a(x*)b", "axb", "[$9]", "[]"},   // no group 9
     {"a(x*)b", "axb", "[$000000001]", "[]"},
     {"a(x*)b", "axb", "[$999999999]", "[]"},   // nine digits: a number beyond the groups
     {"a(x*)b", "axb", "[$1000000000]", "[]"},  // ten digits: a name
@@ -47,8 +47,8 @@ const std::vector<ReplaceCase> kTemplateCases = {
     {"a", "日a本", "語", "日語本"},
     {"(a)", "a", "$名字:$1", ":a"},  // non-ASCII letters belong to names
     {"(a)", "a", "${名字}$1", "a"},
-    {"(a)", "a", "$1本", ""},  // the name is 1本
-    {"(a)", "a", "$1\xff", "a\xff"},  // a stray byte ends a name
+    {"(a)", "a", "$1本", ""},                       // the name is 1本
+    {"(a)", "a", "$1\xff", "a\xff"},                // a stray byte ends a name
     {"(?P<x>a)|(?P<x>b)", "ab", "<$x>", "<a><b>"},  // the first group of that name that took part
     {"(?P<d>\\d)", "a1b2", "$d$d", "a11b22"},
     {"", "abc", "-", "-a-b-c-"},
@@ -69,10 +69,8 @@ TEST(Replace, TemplateFormsAgreeWithTheTable) {
 
 TEST(Replace, LiteralAndFunctionFormsCopyTheReplacementAsItStands) {
   const std::vector<ReplaceCase> cases = {
-      {"a*", "baaac", "X", "XbXcX"},
-      {"a(x*)b", "-ab-axxb-", "$1", "-$1-$1-"},
-      {"a(x*)b", "-ab-", "$$", "-$$-"},
-      {"x*", "", "-", "-"},
+      {"a*", "baaac", "X", "XbXcX"},    {"a(x*)b", "-ab-axxb-", "$1", "-$1-$1-"},
+      {"a(x*)b", "-ab-", "$$", "-$$-"}, {"x*", "", "-", "-"},
       {"z", "abc", "-", "abc"},
   };
   for (const ReplaceCase& c : cases) {

@@ -52,8 +52,8 @@ TEST(Split, PiecesAgreeWithTheTable) {
     EXPECT_EQ(Pieces(pieces->begin(), pieces->end()), *c.want);
     for (std::string_view p : *pieces) {
       if (p.empty()) continue;
-      EXPECT_TRUE(p.data() >= c.input.data() && p.data() + p.size() <= c.input.data() +
-                                                                           c.input.size())
+      EXPECT_TRUE(p.data() >= c.input.data() &&
+                  p.data() + p.size() <= c.input.data() + c.input.size())
           << "pieces are views into the input";
     }
   }
