@@ -6,6 +6,10 @@
 #include <memory>
 #include <type_traits>
 
+// Binds the system functions of the binding table before main runs, so a
+// missing DLL or export ends the process before any window exists.
+#include "Winapi/bindings.h"
+
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"VelmoraMainWindow";

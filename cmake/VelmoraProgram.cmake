@@ -7,7 +7,13 @@ enable_language(RC)
 # selects common controls 6, so a test binary gets the same SysLink and visual styles as the
 # program.
 function(velmora_windows_target target)
-  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/resources/velmora.rc)
+  set(rc ${PROJECT_SOURCE_DIR}/resources/velmora.rc)
+  target_sources(${target} PRIVATE ${rc})
+  # windres writes no dependency file: name the files the .rc embeds, so editing one rebuilds.
+  set_property(SOURCE ${rc} TARGET_DIRECTORY ${target} APPEND PROPERTY OBJECT_DEPENDS
+    ${PROJECT_SOURCE_DIR}/resources/velmora.manifest
+    ${PROJECT_SOURCE_DIR}/resources/velmora.ico
+    ${PROJECT_SOURCE_DIR}/resources/imgback.bmp)
   target_compile_definitions(${target} PRIVATE
     UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00 WINVER=0x0A00)
   target_link_libraries(${target} PRIVATE comctl32)
@@ -21,6 +27,7 @@ endfunction()
 
 add_executable(velmora WIN32 ${PROJECT_SOURCE_DIR}/Src/main.cpp)
 velmora_windows_target(velmora)
+target_link_libraries(velmora PRIVATE velmora::winapi)
 if(NOT MSVC)
   # wWinMain is the entry: MinGW needs -municode to pick the wide startup code.
   target_link_options(velmora PRIVATE -municode)
