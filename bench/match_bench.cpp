@@ -6,14 +6,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,25 +23,13 @@
 #include "Regexp/exec.h"
 #include "Regexp/regexp.h"
 #include "bench/peers/pcre2_peer.h"
+#include "bench/text.h"
 
 namespace {
 
 constexpr std::size_t RunOfALength = 100 * 1024;
 
-// The text: $VELMORA_BENCH_TEXT, or bench/data/kjv.txt beside this file.
-const std::string& Text() {
-  static const std::string text = [] {
-    const char* env = std::getenv("VELMORA_BENCH_TEXT");
-    const std::filesystem::path path =
-        env != nullptr ? std::filesystem::path(env)
-                       : std::filesystem::path(__FILE__).parent_path() / "data" / "kjv.txt";
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-  }();
-  return text;
-}
+using velmora::bench::Text;
 
 // The haystack of a case: a list of separate texts, each searched on its own.
 struct Haystack {
@@ -118,7 +102,7 @@ std::string Outcome(const Haystack& h, std::size_t matched) {
 // shows as an error rather than as a fast time), then in the timed loop.
 void RunSearch(benchmark::State& state, const Case& c, const Haystack& h, const Search& search) {
   if (Text().empty()) {
-    state.SkipWithError("cannot read the text (bench/data/kjv.txt or $VELMORA_BENCH_TEXT)");
+    state.SkipWithError(velmora::bench::TextMissing);
     return;
   }
   std::size_t matched = 0;

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 # Turns the JSON output of our Google Benchmark binaries into docs/benchmarks.md:
 # the machine, the command, and per case the time of each engine and the ratio
-# peer time / our time (for matching: throughput, and our throughput / the
-# peer's). Benchmark names are <group>/<case>/<engine>.
+# peer time / our time (for matching, find-all, replace and split: throughput,
+# and our throughput / the peer's). Benchmark names are <group>/<case>/<engine>.
 import argparse
 import json
 import os
@@ -19,6 +19,20 @@ ENGINE_NAMES = {
     "boost": "Boost.Regex",
     "std": "std::regex",
 }
+
+# What the find-all, replace and split groups share (told once, under find-all):
+# one pass over the whole text, checked against Velmora's result before timing.
+WHOLE_TEXT = (
+    "Every engine makes one pass over the whole King James text (`bench/data/kjv.txt`, "
+    "4,404,412 bytes, 31,102 lines), each search starting where the previous match ended, and "
+    "builds the whole result; the throughput is the text's length over the time of the pass. "
+    "All engines run on the whole text: the slowest pass, std::regex's, takes about half a "
+    "second, so no case needs a smaller slice. A peer whose result differs from "
+    "Velmora's in any way is not timed and shows as an error with the first difference "
+    "(notes below the table). Patterns use the same syntax in every engine: Perl syntax "
+    "flags for Velmora, `PCRE2_UTF | PCRE2_DOLLAR_ENDONLY` for PCRE2, Perl syntax for Boost, "
+    "ECMAScript for std::regex."
+)
 
 GROUP_TEXT = {
     "compile": (
@@ -63,10 +77,52 @@ GROUP_TEXT = {
         "recurses once per character, which verses of a few hundred bytes keep harmless, but "
         "it is left out of `nested_star` (see that row).",
     ),
+    "find_all": (
+        "Find all",
+        "Throughput of listing every match in the whole text, in bytes of text per second, "
+        "and the ratio **Velmora throughput / peer throughput**. " + WHOLE_TEXT + "\n\n"
+        "Velmora: `FindAllIndex(text, -1)`, which returns a list of {start, end} lists. PCRE2: "
+        "a loop of `pcre2_match` calls, each from the end of the previous match (the first call "
+        "checks that the text is valid UTF-8, the later ones pass `PCRE2_NO_UTF_CHECK`, as the "
+        "PCRE2 manual advises for a text scanned repeatedly). Boost.Regex and std::regex: "
+        "`boost::cregex_iterator` and `std::cregex_iterator`. The peers keep each match's start "
+        "and end in a vector. Before timing, every peer's list of matches is compared with "
+        "Velmora's, match by match. The patterns cannot match the empty string: after an empty "
+        "match the engines go on by different rules, which these figures leave aside. The "
+        "*Outcome* column gives the number of matches.",
+    ),
+    "replace": (
+        "Replace",
+        "Throughput of replacing every match in the whole text with a template that names two "
+        "groups, in bytes of text per second, and the ratio **Velmora throughput / peer "
+        "throughput**. The text, the pass and the comparison are as under *Find all*.\n\n"
+        "Velmora: `ReplaceAllString(text, template)`. PCRE2: `pcre2_substitute` with "
+        "`PCRE2_SUBSTITUTE_GLOBAL`, plus `PCRE2_SUBSTITUTE_UNKNOWN_UNSET | "
+        "PCRE2_SUBSTITUTE_UNSET_EMPTY` so that a group that took no part yields nothing, as in "
+        "Velmora; its output buffer starts a quarter larger than the text. Boost.Regex: "
+        "`boost::regex_replace` with `boost::format_perl`. std::regex: `std::regex_replace` "
+        "(ECMAScript format). The template is written in Velmora's syntax and translated for "
+        "each peer by `bench/peers/template.h`: `$2 $1` becomes `${2} ${1}` for PCRE2 and Boost "
+        "and `$02 $01` for std::regex. Before timing, every peer's output is compared with "
+        "Velmora's byte for byte. The *Outcome* column gives the number of matches replaced "
+        "(counted with `FindAllStringIndex`, untimed) and the output's length.",
+    ),
+    "split": (
+        "Split",
+        "Throughput of cutting the whole text into the pieces between the matches of a "
+        "separator, in bytes of text per second, and the ratio **Velmora throughput / peer "
+        "throughput**. The text, the pass and the comparison are as under *Find all*.\n\n"
+        "Velmora: `Split(text, -1)`, a list of views into the text. The peers find their "
+        "matches as under *Find all* and cut the text between them by Velmora's rules for the "
+        "first and the last piece, keeping each piece as a view; the empty piece behind a "
+        "separator at the very end of the text is kept, which `std::regex_token_iterator` "
+        "would drop, so it is not used. Before timing, every peer's pieces are compared with "
+        "Velmora's, one by one. The *Outcome* column gives the number of pieces.",
+    ),
 }
 
 # Groups whose figures are throughputs (bytes per second) rather than times.
-THROUGHPUT_GROUPS = {"match"}
+THROUGHPUT_GROUPS = {"match", "find_all", "replace", "split"}
 
 NS_PER_UNIT = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 
@@ -295,6 +351,9 @@ def main():
     for group, _ in order:
         if group not in groups:
             groups.append(group)
+    # The groups in the order the page describes them; unknown ones last.
+    known = list(GROUP_TEXT)
+    groups.sort(key=lambda g: known.index(g) if g in known else len(known))
 
     out = [
         "# Benchmarks",

@@ -1,6 +1,6 @@
 // PCRE2 (Debian's 8-bit libpcre2-8) as a black-box peer for the benchmarks:
-// compile a pattern, with or without JIT, and find matches in a text. Only
-// the documented pcre2_* calls are used.
+// compile a pattern, with or without JIT, find matches in a text and replace
+// them. Only the documented pcre2_* calls are used.
 #pragma once
 
 #define PCRE2_CODE_UNIT_WIDTH 8
@@ -54,26 +54,34 @@ class Pcre2Pattern {
   }
 
   // The first match at or after byte `start`, as [begin, end) byte offsets.
-  // Runs the JIT code when the pattern was JIT-compiled.
+  // Runs the JIT code when the pattern was JIT-compiled. `options` are
+  // pcre2_match's, such as PCRE2_NO_UTF_CHECK.
   std::optional<std::pair<std::size_t, std::size_t>> Find(std::string_view text,
-                                                          std::size_t start = 0) {
+                                                          std::size_t start = 0,
+                                                          std::uint32_t options = 0) {
     if (!match_) match_.reset(pcre2_match_data_create_from_pattern(code_.get(), nullptr));
     const int rc = pcre2_match(code_.get(), reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(),
-                               start, 0, match_.get(), nullptr);
+                               start, options, match_.get(), nullptr);
     if (rc < 0) return std::nullopt;
     const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(match_.get());
     return std::pair(ovector[0], ovector[1]);
   }
 
-  // Number of successive non-overlapping matches; after an empty match the
-  // search resumes one UTF-8 character further on.
-  std::size_t CountAll(std::string_view text) {
-    std::size_t count = 0;
+  // Calls onMatch(begin, end) for each successive non-overlapping match;
+  // after an empty match the search resumes one UTF-8 character further on.
+  // The first search checks that the text is valid UTF-8; later ones skip
+  // the check (PCRE2_NO_UTF_CHECK), since each would otherwise check the
+  // whole rest of the text again, as the PCRE2 manual warns for a subject
+  // that is scanned repeatedly.
+  template <class OnMatch>
+  void ForEachMatch(std::string_view text, OnMatch onMatch) {
     std::size_t pos = 0;
+    std::uint32_t options = 0;
     while (pos <= text.size()) {
-      const auto found = Find(text, pos);
+      const auto found = Find(text, pos, options);
       if (!found) break;
-      ++count;
+      options = PCRE2_NO_UTF_CHECK;
+      onMatch(found->first, found->second);
       pos = found->second;
       if (found->first == found->second) {
         if (pos == text.size()) break;
@@ -81,7 +89,40 @@ class Pcre2Pattern {
         while (pos < text.size() && (static_cast<unsigned char>(text[pos]) & 0xC0) == 0x80);
       }
     }
+  }
+
+  // Number of successive non-overlapping matches, as ForEachMatch finds them.
+  std::size_t CountAll(std::string_view text) {
+    std::size_t count = 0;
+    ForEachMatch(text, [&count](std::size_t, std::size_t) { ++count; });
     return count;
+  }
+
+  // The text with every match replaced by `replacement` (PCRE2's own
+  // template syntax), through pcre2_substitute with PCRE2_SUBSTITUTE_GLOBAL
+  // and the given extra options; or PCRE2's error message. The output buffer
+  // starts a quarter larger than the text and grows once to the size that
+  // PCRE2 reports when that is not enough.
+  std::expected<std::string, std::string> SubstituteAll(std::string_view text,
+                                                        std::string_view replacement,
+                                                        std::uint32_t options = 0) {
+    if (!match_) match_.reset(pcre2_match_data_create_from_pattern(code_.get(), nullptr));
+    options |= PCRE2_SUBSTITUTE_GLOBAL | PCRE2_SUBSTITUTE_OVERFLOW_LENGTH;
+    std::string out(text.size() + text.size() / 4 + 64, '\0');
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      PCRE2_SIZE length = out.size();
+      const int rc = pcre2_substitute(
+          code_.get(), reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0, options,
+          match_.get(), nullptr, reinterpret_cast<PCRE2_SPTR>(replacement.data()),
+          replacement.size(), reinterpret_cast<PCRE2_UCHAR*>(out.data()), &length);
+      if (rc >= 0) {
+        out.resize(length);
+        return out;
+      }
+      if (rc != PCRE2_ERROR_NOMEMORY) return std::unexpected("PCRE2: " + Message(rc));
+      out.resize(length);  // the length needed, which PCRE2 reports on overflow
+    }
+    return std::unexpected(std::string("PCRE2: the output outgrew the size it reported"));
   }
 
  private:

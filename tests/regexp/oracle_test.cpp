@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -219,17 +218,6 @@ TEST(BacktrackOracleTest, RepeatedNullableBodiesAreRecognised) {
   }
 }
 
-std::uint64_t SeedFromEnvironment() {
-  const char* value = std::getenv("VELMORA_ORACLE_SEED");
-  return value ? std::strtoull(value, nullptr, 10) : kDefaultSeed;
-}
-
-long CasesFromEnvironment() {
-  const char* value = std::getenv("VELMORA_ORACLE_CASES");
-  const long cases = value ? std::strtol(value, nullptr, 10) : 0;
-  return cases > 0 ? cases : kDefaultCases;
-}
-
 struct Tally {
   long cases = 0;
   long matched = 0;
@@ -295,8 +283,8 @@ class OracleRun {
 };
 
 TEST(BacktrackOracleTest, MachineAgreesOnGeneratedCases) {
-  const std::uint64_t seed = SeedFromEnvironment();
-  long remaining = CasesFromEnvironment();
+  const std::uint64_t seed = SeedFromEnvironment(kDefaultSeed);
+  long remaining = CasesFromEnvironment(kDefaultCases);
   OracleRun run(seed);
   while (remaining > 0) run.Pattern(remaining);
   const Tally& tally = run.tally();

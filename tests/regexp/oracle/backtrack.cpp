@@ -12,51 +12,13 @@
 
 #include "Regexp/regexp.h"
 #include "Regexp/unicode/unicode.h"
+#include "tests/regexp/oracle/utf8.h"
 
 namespace regexp::oracle {
 namespace {
 
 using detail::Node;
 using detail::Op;
-
-struct Char {
-  Rune rune;
-  int width;  // 0 at the end of the text
-};
-
-// Strict UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF; any
-// byte that does not start such a sequence reads as U+FFFD of width 1.
-Char DecodeAt(std::string_view text, int pos) {
-  const auto size = static_cast<int>(text.size());
-  if (pos >= size) return {-1, 0};
-  const auto byte = [&](int i) {
-    return static_cast<unsigned char>(text[static_cast<std::size_t>(i)]);
-  };
-  const unsigned lead = byte(pos);
-  if (lead < 0x80) return {static_cast<Rune>(lead), 1};
-  int length = 0;
-  Rune value = 0;
-  Rune lowest = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, value = lead & 0x1F, lowest = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, value = lead & 0x0F, lowest = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, value = lead & 0x07, lowest = 0x10000;
-  } else {
-    return {RuneError, 1};
-  }
-  if (pos + length > size) return {RuneError, 1};
-  for (int i = 1; i < length; ++i) {
-    const unsigned next = byte(pos + i);
-    if ((next & 0xC0) != 0x80) return {RuneError, 1};
-    value = (value << 6) | static_cast<Rune>(next & 0x3F);
-  }
-  if (value < lowest || value > MaxRune || (value >= 0xD800 && value <= 0xDFFF)) {
-    return {RuneError, 1};
-  }
-  return {value, length};
-}
 
 bool IsWordByte(int byte) {
   return (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') ||

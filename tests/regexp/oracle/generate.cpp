@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <string_view>
 #include <vector>
 
@@ -155,6 +156,35 @@ constexpr std::array<std::string_view, 22> kTextChars = {"a",
                                                          "\xC3\xA9",
                                                          "\xC3\x89"};
 
+// Template pieces: plain text, then well-formed and malformed references.
+// Escapes: \xC3\xA9 é, \xE6\x97\xA5 日 and \xE5\x90\x8D 名 (letters), \xD9\xA3 ٣
+// (U+0663, a decimal digit), \xC2\xBD ½ and \xCC\x81 (a combining accent), which
+// belong to no name, and \xFF, which is not UTF-8.
+constexpr auto kTemplateText =
+    std::to_array<std::string_view>({"x", "-", " ", "{", "}", "1", "a", "\xC3\xA9", "\xE6\x97\xA5",
+                                     "\xC2\xBD", "\xCC\x81", "\xFF"});
+constexpr auto kTemplateReferences =
+    std::to_array<std::string_view>({"$0",          "$1",
+                                     "$2",          "$3",
+                                     "$9",          "${0}",
+                                     "${1}",        "${2}",
+                                     "$1x",         "$10",
+                                     "$01",         "${01}",
+                                     "$x",          "${x}",
+                                     "$g1",         "${g1}",
+                                     "$g2",         "$g1_",
+                                     "$000000001",  "$123456789",
+                                     "$1000000000", "$\xE5\x90\x8D",
+                                     "$\xD9\xA3",   "$x\xE6\x97\xA5"});
+// The references most likely to find group text, picked more often.
+constexpr auto kTemplateLikelyReferences =
+    std::to_array<std::string_view>({"$0", "${0}", "$1", "${1}x", "$x", "${g1}", "$01"});
+// Malformed references, and references that denote no group or whose name
+// ends at a character that belongs to no name.
+constexpr auto kTemplateOddities = std::to_array<std::string_view>(
+    {"$$", "$", "${", "${}", "${1", "${x", "$-", "$ ", "$_", "${\xE5\x90\x8D}", "$1\xC2\xBD",
+     "$1\xFF", "$\xC3\xA9", "$\xCC\x81", "$$1", "${0}x"});
+
 }  // namespace
 
 std::uint64_t Rng::Next() {
@@ -189,6 +219,56 @@ std::uint16_t GenerateFlags(Rng& rng) {
   if (rng.OneIn(4)) flags |= DotNL;
   if (rng.OneIn(4)) flags |= FoldCase;
   return flags;
+}
+
+std::string WithNamedGroups(Rng& rng, std::string pattern) {
+  switch (rng.Below(10)) {
+    case 0:
+    case 1:
+      return "(?P<x>" + pattern + ")";
+    case 2:  // both take part, and the first may be empty when the second is not
+      return "(?P<x>" + pattern + ")(?P<x>\\w?)";
+    case 3:  // when the second x takes part, the first does not
+      return "(?P<x>" + pattern + ")|(?P<x>k)(?P<01>s)?";
+    default:
+      return pattern;
+  }
+}
+
+std::string GenerateTemplate(Rng& rng) {
+  const int pieces = rng.OneIn(10) ? 0 : 1 + rng.Below(5);
+  std::string tmpl;
+  for (int i = 0; i < pieces; ++i) {
+    const int roll = rng.Below(100);
+    if (roll < 30) {
+      tmpl += Pick(rng, kTemplateText);
+    } else if (roll < 55) {
+      tmpl += Pick(rng, kTemplateLikelyReferences);
+    } else if (roll < 80) {
+      tmpl += Pick(rng, kTemplateReferences);
+    } else {
+      tmpl += Pick(rng, kTemplateOddities);
+    }
+  }
+  return tmpl;
+}
+
+bool IsTemplateNameRune(Rune r) {
+  if ((r >= 'a' && r <= 'z') || (r >= 'A' && r <= 'Z') || (r >= '0' && r <= '9') || r == '_') {
+    return true;
+  }
+  return r == 0xE9 || r == 0x65E5 || r == 0x540D || r == 0x663;
+}
+
+std::uint64_t SeedFromEnvironment(std::uint64_t fallback) {
+  const char* value = std::getenv("VELMORA_ORACLE_SEED");
+  return value ? std::strtoull(value, nullptr, 10) : fallback;
+}
+
+long CasesFromEnvironment(long fallback) {
+  const char* value = std::getenv("VELMORA_ORACLE_CASES");
+  const long cases = value ? std::strtol(value, nullptr, 10) : 0;
+  return cases > 0 ? cases : fallback;
 }
 
 std::string Shown(std::string_view text) {

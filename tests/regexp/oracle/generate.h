@@ -1,10 +1,13 @@
-// Random small patterns, texts and syntax flags for the differential tests,
-// from a seeded generator so that every run with one seed sees the same cases.
+// Random small patterns, texts, syntax flags and replacement templates for the
+// differential tests, from a seeded generator so that every run with one seed
+// sees the same cases; the seed and count come from the environment.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "Regexp/unicode/utf8.h"
 
 namespace regexp::oracle {
 
@@ -41,6 +44,28 @@ std::string GenerateText(Rng& rng, Dialect dialect);
 // Syntax flags as the tool passes them: Perl, possibly without OneLine,
 // possibly with DotNL and FoldCase.
 std::uint16_t GenerateFlags(Rng& rng);
+
+// The pattern with named groups added around or beside it now and then, for
+// templates to refer to: "x" (sometimes twice, so that one name denotes two
+// groups that both take part) and "01" (a name that looks like a number).
+std::string WithNamedGroups(Rng& rng, std::string pattern);
+
+// A replacement template of up to five pieces: plain text (with non-ASCII
+// characters and a byte that is not UTF-8), references by number and by
+// name, plain and braced, $$, and malformed references ($ alone, ${, ${},
+// ${1 and a "$" before a character that starts no name).
+std::string GenerateTemplate(Rng& rng);
+
+// Whether a character may be part of a template reference's name, for the
+// characters GenerateTemplate writes: ASCII letters, digits and "_", and
+// the letters and digit é, 日, 名 and ٣ (U+0663, a decimal digit). ½, the
+// combining acute accent and U+FFFD are none of them.
+bool IsTemplateNameRune(Rune r);
+
+// VELMORA_ORACLE_SEED and VELMORA_ORACLE_CASES when set, else the defaults
+// given: they let a run see other or more generated cases.
+std::uint64_t SeedFromEnvironment(std::uint64_t fallback);
+long CasesFromEnvironment(long fallback);
 
 // A pattern or text for failure messages: bytes outside printable ASCII
 // as \xHH, so that every byte is visible.
