@@ -1,0 +1,54 @@
+// Multi-line edit: change notification and the keyboard behaviour inside a dialog-like window.
+#include "Toolkit/text_edit.h"
+
+namespace toolkit {
+
+Result<> TextEdit::SetText(std::string_view text) {
+  if (text == Text()) return {};
+  // Some edit controls report WM_SETTEXT with EN_CHANGE and a multi-line one does not; one
+  // publication after the write covers both.
+  settingText_ = true;
+  auto written = WriteWindowText(text);
+  settingText_ = false;
+  if (!written) return written;
+  textChangedPublisher_.Publish();
+  return {};
+}
+
+void TextEdit::OnCommand(WORD notification) {
+  if (notification == EN_CHANGE && !settingText_) textChangedPublisher_.Publish();
+}
+
+LRESULT TextEdit::WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_GETDLGCODE: {
+      // A multi-line edit asks for every key, which would keep Tab and Escape from the dialog
+      // manager; it keeps only Enter, which inserts a line break instead of pressing a button.
+      LRESULT code = Widget::WndProc(window, message, wParam, lParam);
+      const auto* key = reinterpret_cast<const MSG*>(lParam);
+      const bool enter = key && (key->message == WM_KEYDOWN || key->message == WM_CHAR) &&
+                         (key->wParam == VK_RETURN || key->wParam == L'\r');
+      if (!enter) code &= ~static_cast<LRESULT>(DLGC_WANTALLKEYS);
+      return code;
+    }
+    case WM_KEYDOWN:
+      if (wParam == 'A' && GetKeyState(VK_CONTROL) < 0) {
+        SendMessageW(window, EM_SETSEL, 0, -1);
+      }
+      break;
+    case WM_CHAR:
+      // Ctrl+A also arrives as the control character 1, which the edit would reject with a beep.
+      if (wParam == 1) return 0;
+      break;
+  }
+  return Widget::WndProc(window, message, wParam, lParam);
+}
+
+Result<TextEdit*> NewTextEdit(Container& parent) {
+  return MakeWidget<TextEdit>(
+      parent, L"EDIT",
+      WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL,
+      WS_EX_CLIENTEDGE);
+}
+
+}  // namespace toolkit

@@ -1,0 +1,30 @@
+// The multi-line text edit: the system edit control with wrapped lines, a vertical scroll bar,
+// a sunken edge and a tab stop. Enter inserts a line break, Tab moves on as in a dialog, and
+// Ctrl+A selects everything. Its text-changed event reports typing (EN_CHANGE) and also the
+// program's own SetText, which the system does not report for a multi-line edit.
+#pragma once
+
+#include "Toolkit/container.h"
+
+namespace toolkit {
+
+class TextEdit : public Widget {
+ public:
+  Event<>& TextChanged() { return textChangedPublisher_.Event(); }
+
+  // A text equal to the current one changes nothing and publishes nothing; a new text
+  // publishes the text-changed event exactly once, after it is in place.
+  Result<> SetText(std::string_view text) override;
+
+ protected:
+  void OnCommand(WORD notification) override;
+  LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  EventPublisher<> textChangedPublisher_;
+  bool settingText_ = false;
+};
+
+Result<TextEdit*> NewTextEdit(Container& parent);
+
+}  // namespace toolkit
