@@ -1,7 +1,5 @@
 // Templates: reading one $name or ${name} reference, and expanding a whole
 // template against a source and the positions of one match.
-#include <algorithm>
-
 #include "Regexp/ops_internal.h"
 #include "Regexp/unicode/unicode.h"
 #include "Regexp/unicode/utf8.h"
@@ -23,13 +21,6 @@ int GroupNumber(std::string_view name) {
   }
   if (name.size() > 1 && name[0] == '0') return -1;
   return num;
-}
-
-void Append(std::string& out, std::string_view s) {
-  out.append(s);
-}
-void Append(std::vector<std::uint8_t>& out, std::string_view s) {
-  AppendBytes(out, {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()});
 }
 
 // The source text of group k, or nullopt when the group took no part. A pair

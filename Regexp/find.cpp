@@ -1,7 +1,5 @@
 // Single searches for the leftmost match: the matched text or its offsets,
 // with or without the capture groups, over strings, byte lists and readers.
-#include <algorithm>
-
 #include "Regexp/exec.h"
 #include "Regexp/ops_internal.h"
 

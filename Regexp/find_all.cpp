@@ -19,8 +19,6 @@ int StepWidth(std::string_view text, std::size_t pos) {
 void allMatches(const Regexp& re, std::optional<Bytes> bytes, std::string_view str, long long limit,
                 const std::function<void(Positions&&)>& deliver) {
   const std::string_view text = bytes ? AsString(*bytes) : str;
-  // Positions are 32-bit, so a longer text is searched by no one: no match.
-  if (text.size() > MaxTextSize) return;
   const auto end = static_cast<long long>(text.size());
   long long pos = 0;
   long long delivered = 0;

@@ -62,4 +62,12 @@ inline std::string_view AsString(Bytes b) {
   return {reinterpret_cast<const char*>(b.data()), b.size()};
 }
 
+// Appends text to an output buffer, a string or a byte vector alike.
+inline void Append(std::string& out, std::string_view s) {
+  out.append(s);
+}
+inline void Append(std::vector<std::uint8_t>& out, std::string_view s) {
+  AppendBytes(out, {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()});
+}
+
 }  // namespace regexp::detail

@@ -13,13 +13,6 @@ void AppendBytes(std::vector<std::uint8_t>& out, Bytes b) {
 
 namespace {
 
-void Append(std::string& out, std::string_view s) {
-  out.append(s);
-}
-void Append(std::vector<std::uint8_t>& out, std::string_view s) {
-  AppendBytes(out, {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()});
-}
-
 template <class Out>
 Out replaceAll(const Regexp& re, std::optional<Bytes> bytes, std::string_view str, int ncap,
                const std::function<void(Out&, const Positions&)>& step) {
@@ -60,9 +53,10 @@ Out replaceAllTemplate(const Regexp& re, std::optional<Bytes> bytes, std::string
     return replaceAll<Out>(re, bytes, str, 2,
                            [tmpl](Out& out, const Positions&) { Append(out, tmpl); });
   }
+  // expand reads a group beyond the list as one that took no part, so the
+  // list needs no padding for groups that compilation removed.
   return replaceAll<Out>(re, bytes, str, re.prog().numCap, [&](Out& out, const Positions& a) {
-    const Positions full = *pad(re, a);
-    expand(out, tmpl, src, full, re.SubexpNames());
+    expand(out, tmpl, src, a, re.SubexpNames());
   });
 }
 
