@@ -6,11 +6,12 @@
 
 namespace regexp {
 namespace detail {
-namespace {
 
 bool IsNameRune(Rune r) {
   return r == '_' || unicode::IsLetter(r) || unicode::IsDecimalDigit(r);
 }
+
+namespace {
 
 // Nine digits at most and no leading zero, else the name is not a number.
 int GroupNumber(std::string_view name) {

@@ -40,6 +40,10 @@ void allMatches(const Regexp& re, std::optional<Bytes> bytes, std::string_view s
 // at the end): how far a search steps past an empty match.
 int StepWidth(std::string_view text, std::size_t pos);
 
+// Whether r may be part of a template's group name: a Unicode letter or
+// decimal digit, or "_".
+bool IsNameRune(Rune r);
+
 // A reference read from a template that starts at "$".
 struct Reference {
   std::string_view name;

@@ -20,7 +20,6 @@
 
 #include "Regexp/ops_internal.h"
 #include "Regexp/regexp.h"
-#include "Regexp/unicode/unicode.h"
 #include "fuzz/promise.h"
 #include "tests/regexp/oracle/template.h"
 
@@ -56,11 +55,9 @@ struct Input {
   const Pattern* pattern;
 };
 
-// A name is a run of letters, decimal digits and "_"; the classification is
-// the engine's Unicode tables, which their own tests check against Unicode's data.
-bool IsNameRune(Rune r) {
-  return r == '_' || regexp::unicode::IsLetter(r) || regexp::unicode::IsDecimalDigit(r);
-}
+// A name is a run of letters, decimal digits and "_", classified by the
+// engine's Unicode tables, which their own tests check against Unicode's data.
+using regexp::detail::IsNameRune;
 
 void Require(bool ok, const Input& in, const char* promise, const std::string& detail = {},
              std::source_location where = std::source_location::current()) {

@@ -20,10 +20,11 @@
 #include <vector>
 
 #include "Regexp/exec.h"
+#include "Regexp/ops_internal.h"
 #include "Regexp/regexp.h"
-#include "Regexp/unicode/unicode.h"
 #include "fuzz/promise.h"
 #include "tests/regexp/oracle/ops.h"
+#include "tests/regexp/oracle/places.h"
 #include "tests/regexp/oracle/template.h"
 
 namespace {
@@ -33,8 +34,7 @@ using regexp::Positions;
 using regexp::Rune;
 using regexp::oracle::GaveUp;
 using regexp::oracle::Match;
-using Place = std::pair<long, long>;
-using Places = std::vector<Place>;
+using namespace regexp::oracle;  // Place and its helpers
 
 constexpr std::size_t kMaxPattern = 48;
 constexpr std::size_t kMaxText = 64;
@@ -43,8 +43,6 @@ constexpr std::size_t kMaxProgram = 256;  // instructions
 
 constexpr std::uint16_t MeaningfulFlags = regexp::FoldCase | regexp::ClassNL | regexp::DotNL |
                                           regexp::OneLine | regexp::PerlX | regexp::UnicodeGroups;
-constexpr Place kAbsent{-1, -1};
-constexpr Place kEmpty{-2, -2};
 
 struct Input {
   std::string_view pattern;
@@ -81,9 +79,7 @@ void RequireSame(const T& want, const T& got, const Input& in, const char* promi
 
 // The engine's Unicode tables decide what a name is made of; their own tests
 // check them against Unicode's data.
-bool IsNameRune(Rune r) {
-  return r == '_' || regexp::unicode::IsLetter(r) || regexp::unicode::IsDecimalDigit(r);
-}
+using regexp::detail::IsNameRune;
 
 Bytes AsBytes(std::string_view s) {
   return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
@@ -91,38 +87,6 @@ Bytes AsBytes(std::string_view s) {
 
 std::string AsString(const std::vector<std::uint8_t>& b) {
   return {reinterpret_cast<const char*>(b.data()), b.size()};
-}
-
-// Where a view lies in the text; an empty view is only "empty".
-Place PlaceOf(std::string_view view, std::string_view text) {
-  if (view.empty()) return kEmpty;
-  const long lo = view.data() - text.data();
-  return {lo, lo + static_cast<long>(view.size())};
-}
-
-Place PlaceOf(const std::optional<Bytes>& view, std::string_view text) {
-  if (!view) return kAbsent;
-  return PlaceOf(std::string_view(reinterpret_cast<const char*>(view->data()), view->size()), text);
-}
-
-template <class Entry>
-Places PlacesOf(const std::vector<Entry>& views, std::string_view text) {
-  Places out;
-  for (const Entry& view : views) out.push_back(PlaceOf(view, text));
-  return out;
-}
-
-// Group k of a positions list as the views of the string and byte forms show it.
-Place GroupPlace(const Positions& m, std::size_t k, bool absentIsEmpty) {
-  if (m[2 * k] < 0) return absentIsEmpty ? kEmpty : kAbsent;
-  if (m[2 * k] == m[2 * k + 1]) return kEmpty;
-  return {m[2 * k], m[2 * k + 1]};
-}
-
-Places GroupPlaces(const Positions& m, bool absentIsEmpty) {
-  Places out;
-  for (std::size_t k = 0; 2 * k < m.size(); ++k) out.push_back(GroupPlace(m, k, absentIsEmpty));
-  return out;
 }
 
 // The engine's single search from a position, with every group, as the

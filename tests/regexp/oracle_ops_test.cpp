@@ -20,6 +20,7 @@
 #include "tests/regexp/oracle/backtrack.h"
 #include "tests/regexp/oracle/generate.h"
 #include "tests/regexp/oracle/ops.h"
+#include "tests/regexp/oracle/places.h"
 #include "tests/regexp/oracle/template.h"
 
 namespace regexp::oracle {
@@ -93,13 +94,6 @@ std::string ExpandForOracle(std::string_view tmpl, std::string_view src, const M
                             const std::vector<std::string>& names) {
   return ExpandTemplate(tmpl, src, m, names, IsTemplateNameRune);
 }
-
-// Where a view lies in the text, as [lo, hi), or one of the marks below. An
-// empty view is only "empty": where it points is not part of its meaning.
-using Place = std::pair<long, long>;
-constexpr Place kAbsent{-1, -1};
-constexpr Place kEmpty{-2, -2};
-using Places = std::vector<Place>;
 
 // Results as text for failure messages, made only when a comparison fails.
 std::string Describe(int n) {
@@ -298,39 +292,7 @@ struct Tally {
   long differences = 0;
 };
 
-Place PlaceOf(std::string_view view, std::string_view text) {
-  if (view.empty()) return kEmpty;
-  const long lo = view.data() - text.data();
-  return {lo, lo + static_cast<long>(view.size())};
-}
-
-Place PlaceOf(const std::optional<Bytes>& view, std::string_view text) {
-  if (!view) return kAbsent;
-  return PlaceOf(std::string_view(reinterpret_cast<const char*>(view->data()), view->size()), text);
-}
-
-// The oracle's group k as a place; a group that took no part is absent, or,
-// for the string forms, the empty string.
-Place GroupPlace(const Match& m, std::size_t k, bool absentIsEmpty) {
-  const int lo = m[2 * k];
-  const int hi = m[2 * k + 1];
-  if (lo < 0) return absentIsEmpty ? kEmpty : kAbsent;
-  if (lo == hi) return kEmpty;
-  return {lo, hi};
-}
-
-Places GroupPlaces(const Match& m, bool absentIsEmpty) {
-  Places out;
-  for (std::size_t k = 0; 2 * k < m.size(); ++k) out.push_back(GroupPlace(m, k, absentIsEmpty));
-  return out;
-}
-
-template <class Entry>
-Places PlacesOf(const std::vector<Entry>& views, std::string_view text) {
-  Places out;
-  for (const Entry& view : views) out.push_back(PlaceOf(view, text));
-  return out;
-}
+using regexp::oracle::PlacesOf;  // the overload for present lists
 
 template <class Entry>
 std::optional<Places> PlacesOf(const std::optional<std::vector<Entry>>& views,
