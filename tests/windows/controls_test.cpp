@@ -2,47 +2,27 @@
 // embedded manifest: class names and styles, check state, typed edit text, SysLink items,
 // the message font, and Chinese captions through WM_SETTEXT/WM_GETTEXT.
 #include <windows.h>
+// After <windows.h>, which it needs.
 #include <commctrl.h>
 
 #include <gtest/gtest.h>
 
 #include <cwctype>
-#include <memory>
 #include <string>
-#include <type_traits>
+
+#include "native.h"
 
 namespace {
 
-struct WindowDeleter {
-  void operator()(HWND window) const { DestroyWindow(window); }
-};
-using Window = std::unique_ptr<std::remove_pointer_t<HWND>, WindowDeleter>;
-
-struct FontDeleter {
-  void operator()(HFONT font) const { DeleteObject(font); }
-};
-using Font = std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter>;
+using windows_test::ClassOf;
+using windows_test::Font;
+using windows_test::StyleOf;
+using windows_test::TextOf;
+using windows_test::Window;
 
 constexpr wchar_t kHostClass[] = L"VelmoraControlsTestHost";
 constexpr wchar_t kChineseCaption[] = L"表达式处理选项：";
 constexpr wchar_t kLinkUrl[] = L"https://velmora.example/update";
-
-std::wstring TextOf(HWND window) {
-  const auto length = SendMessageW(window, WM_GETTEXTLENGTH, 0, 0);
-  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-  const auto copied =
-      SendMessageW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
-  text.resize(static_cast<size_t>(copied));
-  return text;
-}
-
-std::wstring ClassOf(HWND window) {
-  wchar_t name[256] = {};
-  const int length = GetClassNameW(window, name, 256);
-  return std::wstring(name, length > 0 ? length : 0);
-}
-
-LONG_PTR StyleOf(HWND window) { return GetWindowLongPtrW(window, GWL_STYLE); }
 
 class ControlsTest : public ::testing::Test {
  protected:
@@ -67,7 +47,8 @@ class ControlsTest : public ::testing::Test {
     check_ = Child(L"BUTTON", L"忽略大小写", BS_AUTOCHECKBOX | WS_TABSTOP, 20, 30, 200, 20);
     edit_ = Child(L"EDIT", L"", ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL | WS_BORDER, 8, 96, 360,
                   120);
-    const std::wstring markup = std::wstring(L"更新页面: <a href=\"") + kLinkUrl + L"\">检查更新</a>";
+    const std::wstring markup =
+        std::wstring(L"更新页面: <a href=\"") + kLinkUrl + L"\">检查更新</a>";
     link_ = Child(WC_LINK, markup.c_str(), WS_TABSTOP, 8, 230, 360, 20);
     ASSERT_TRUE(group_ && check_ && edit_ && link_);
   }
@@ -156,7 +137,8 @@ TEST_F(ControlsTest, MultiLineEditInsertsTypedTextAtTheCaret) {
 
 TEST_F(ControlsTest, SysLinkReportsItsTextAndLink) {
   const std::wstring text = TextOf(link_);
-  EXPECT_NE(text.find(L"更新页面: "), std::wstring::npos) << "text: " << testing::PrintToString(text);
+  EXPECT_NE(text.find(L"更新页面: "), std::wstring::npos)
+      << "text: " << testing::PrintToString(text);
   EXPECT_NE(text.find(L"检查更新"), std::wstring::npos) << "text: " << testing::PrintToString(text);
 
   LITEM item{};

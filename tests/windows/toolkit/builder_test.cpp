@@ -13,8 +13,8 @@ namespace {
 
 using toolkit_test::ClassOf;
 using toolkit_test::ExStyleOf;
-using toolkit_test::NativeText;
 using toolkit_test::StyleOf;
+using toolkit_test::TextOf;
 
 // The widgets of a tree shaped like the program's main window.
 struct Widgets {
@@ -135,14 +135,14 @@ TEST_F(BuilderTest, ControlsHaveTheirClassStyleAndText) {
     EXPECT_EQ(StyleOf(handle) & (WS_CHILD | WS_VISIBLE), WS_CHILD | WS_VISIBLE);
     EXPECT_EQ(StyleOf(handle) & row.styleMask, row.style);
     EXPECT_EQ(ExStyleOf(handle) & row.exStyleMask, row.exStyle);
-    EXPECT_EQ(NativeText(handle), row.text);
+    EXPECT_EQ(TextOf(handle), row.text);
   }
 }
 
 TEST_F(BuilderTest, MainWindowIsATopLevelWindowWithItsTitleAndFrame) {
   HWND handle = window_->Handle();
   EXPECT_EQ(ClassOf(handle), L"VelmoraToolkitMainWindow");
-  EXPECT_EQ(NativeText(handle), L"Velmora");
+  EXPECT_EQ(TextOf(handle), L"Velmora");
   EXPECT_EQ(GetAncestor(handle, GA_PARENT), GetDesktopWindow());
   EXPECT_EQ(StyleOf(handle) & WS_OVERLAPPEDWINDOW, WS_OVERLAPPEDWINDOW);
   EXPECT_FALSE(IsWindowVisible(handle)) << "the description asked for a hidden window";
@@ -220,12 +220,12 @@ TEST(BuilderDialogTest, DialogHasItsOwnerLabelsFontsAndHandlers) {
   EXPECT_FALSE(IsWindowVisible(handle)) << "a dialog shows only when it runs";
   EXPECT_EQ(StyleOf(handle) & (WS_CAPTION | WS_SYSMENU | WS_THICKFRAME),
             WS_CAPTION | WS_SYSMENU | WS_THICKFRAME);
-  EXPECT_EQ(NativeText(handle), L"关于");
+  EXPECT_EQ(TextOf(handle), L"关于");
   EXPECT_EQ(dlg->Bounds().width, 800);
   EXPECT_EQ(dlg->Bounds().height, 400);
   const std::vector<toolkit::Widget*> labels{lblProduct, lblVersion};
   EXPECT_EQ(dlg->Client().Children(), labels);
-  EXPECT_EQ(NativeText(lblProduct->Handle()), L"Velmora  Zirk版");
+  EXPECT_EQ(TextOf(lblProduct->Handle()), L"Velmora  Zirk版");
 
   // The named font: Arial, 24 points at the screen's resolution, bold.
   auto font = reinterpret_cast<HFONT>(SendMessageW(lblProduct->Handle(), WM_GETFONT, 0, 0));

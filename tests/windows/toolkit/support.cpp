@@ -18,26 +18,16 @@ std::unique_ptr<toolkit::MainWindow> HiddenHost(toolkit::Size size) {
   return Must(toolkit::NewMainWindow({.title = "host", .size = size, .visible = false}));
 }
 
-std::wstring NativeText(HWND window) {
-  const auto length = SendMessageW(window, WM_GETTEXTLENGTH, 0, 0);
-  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-  const auto copied =
-      SendMessageW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
-  text.resize(static_cast<size_t>(copied));
+std::wstring TipText(const toolkit::ToolTip& toolTip, const toolkit::Widget& tool) {
+  std::wstring text(1024, L'\0');
+  TOOLINFOW info{};
+  info.cbSize = sizeof info;
+  info.hwnd = tool.Handle();
+  info.uId = reinterpret_cast<UINT_PTR>(tool.Handle());
+  info.lpszText = text.data();
+  toolTip.Send(TTM_GETTEXTW, text.size(), reinterpret_cast<LPARAM>(&info));
+  text.resize(wcslen(text.c_str()));
   return text;
-}
-
-std::wstring ClassOf(HWND window) {
-  wchar_t name[256] = {};
-  const int length = GetClassNameW(window, name, 256);
-  return std::wstring(name, length > 0 ? static_cast<size_t>(length) : 0);
-}
-
-LONG StyleOf(HWND window) {
-  return GetWindowLongW(window, GWL_STYLE);
-}
-LONG ExStyleOf(HWND window) {
-  return GetWindowLongW(window, GWL_EXSTYLE);
 }
 
 toolkit::Rect RectIn(HWND window, HWND ancestor) {

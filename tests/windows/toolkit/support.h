@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "../native.h"
 #include "Toolkit/toolkit.h"
 
 namespace toolkit_test {
@@ -17,10 +18,13 @@ namespace toolkit_test {
 // window that was shown is destroyed.
 std::unique_ptr<toolkit::MainWindow> HiddenHost(toolkit::Size size = {400, 300});
 
-std::wstring NativeText(HWND window);
-std::wstring ClassOf(HWND window);
-LONG StyleOf(HWND window);
-LONG ExStyleOf(HWND window);
+using windows_test::ClassOf;
+using windows_test::ExStyleOf;
+using windows_test::StyleOf;
+using windows_test::TextOf;
+
+// The text of `tool`'s tip as the tooltip reports it (TTM_GETTEXTW).
+std::wstring TipText(const toolkit::ToolTip& toolTip, const toolkit::Widget& tool);
 // The window's rectangle in the client coordinates of `ancestor`.
 toolkit::Rect RectIn(HWND window, HWND ancestor);
 

@@ -179,7 +179,7 @@ TEST_F(SysLinkTest, TextsRoundTripWithMarkupChineseAndEmpty) {
     SCOPED_TRACE(text);
     ASSERT_TRUE(link_->SetText(text));
     EXPECT_EQ(link_->Text(), text);
-    EXPECT_EQ(toolkit_test::NativeText(link_->Handle()), toolkit::ToUtf16(text));
+    EXPECT_EQ(toolkit_test::TextOf(link_->Handle()), toolkit::ToUtf16(text));
   }
 }
 

@@ -22,16 +22,8 @@ class ToolTipTest : public ::testing::Test {
     toolTip_ = std::move(*made);
   }
 
-  std::wstring TipText(const toolkit::Widget& tool) {
-    std::wstring text(1024, L'\0');
-    TOOLINFOW info{};
-    info.cbSize = sizeof info;
-    info.hwnd = tool.Handle();
-    info.uId = reinterpret_cast<UINT_PTR>(tool.Handle());
-    info.lpszText = text.data();
-    toolTip_->Send(TTM_GETTEXTW, text.size(), reinterpret_cast<LPARAM>(&info));
-    text.resize(wcslen(text.c_str()));
-    return text;
+  std::wstring TipText(const toolkit::Widget& tool) const {
+    return toolkit_test::TipText(*toolTip_, tool);
   }
 
   std::unique_ptr<toolkit::MainWindow> host_;

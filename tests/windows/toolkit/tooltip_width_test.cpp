@@ -24,17 +24,7 @@ class ToolTipWidthTest : public ::testing::Test {
 
   LRESULT MaxWidth() const { return toolTip_->Send(TTM_GETMAXTIPWIDTH, 0, 0); }
 
-  std::wstring TipText() const {
-    std::wstring text(1024, L'\0');
-    TOOLINFOW info{};
-    info.cbSize = sizeof info;
-    info.hwnd = tool_->Handle();
-    info.uId = reinterpret_cast<UINT_PTR>(tool_->Handle());
-    info.lpszText = text.data();
-    toolTip_->Send(TTM_GETTEXTW, text.size(), reinterpret_cast<LPARAM>(&info));
-    text.resize(wcslen(text.c_str()));
-    return text;
-  }
+  std::wstring TipText() const { return toolkit_test::TipText(*toolTip_, *tool_); }
 
   std::unique_ptr<toolkit::MainWindow> host_;
   toolkit::CheckBox* tool_ = nullptr;

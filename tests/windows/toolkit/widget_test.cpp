@@ -15,8 +15,8 @@ namespace {
 using toolkit_test::ClassOf;
 using toolkit_test::ExStyleOf;
 using toolkit_test::Must;
-using toolkit_test::NativeText;
 using toolkit_test::StyleOf;
+using toolkit_test::TextOf;
 
 // A widget that records the messages its WndProc sees before the default processing.
 class Recording : public toolkit::Widget {
@@ -140,7 +140,7 @@ TEST(WidgetTest, TextsRoundTripInEveryKind) {
       SCOPED_TRACE(std::string(what) + ": " + text);
       ASSERT_TRUE(window->SetText(text));
       EXPECT_EQ(window->Text(), text);
-      EXPECT_EQ(NativeText(window->Handle()), toolkit::ToUtf16(text));
+      EXPECT_EQ(TextOf(window->Handle()), toolkit::ToUtf16(text));
     }
   }
 }

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "../native.h"
 #include "Winapi/user32.h"
-#include "handles.h"
 
 // After the bindings' header, so that both see the same <windows.h>. First the COM types
 // (PROPID) that the lean <windows.h> leaves out and GDI+ needs:
@@ -22,8 +22,8 @@
 
 namespace {
 
-using winapi_test::Bitmap;
-using winapi_test::Icon;
+using windows_test::Bitmap;
+using windows_test::Icon;
 
 // A resource's bytes, which stay mapped as long as the module is loaded.
 std::span<const std::uint8_t> ResourceBytes(LPCWSTR name, LPCWSTR type) {

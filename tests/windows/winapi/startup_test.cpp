@@ -6,13 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "../native.h"
 #include "Winapi/shell32.h"
 #include "Winapi/user32.h"
-#include "handles.h"
 
 namespace {
 
-using winapi_test::Handle;
+using windows_test::Handle;
 
 // The address the loader gives for `name`, as the table should hold it.
 void* Export(const wchar_t* dll, const char* name) {

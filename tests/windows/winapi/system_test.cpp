@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "../native.h"
 #include "Winapi/user32.h"
-#include "handles.h"
 
 namespace {
 
-using winapi_test::Bitmap;
-using winapi_test::Window;
+using windows_test::Bitmap;
+using windows_test::Window;
 
 constexpr wchar_t kClass[] = L"VelmoraWinapiTestWindow";
 constexpr UINT kClassStyle = CS_HREDRAW | CS_VREDRAW;
