@@ -84,39 +84,42 @@ inline std::expected<Template, std::string> ParseTemplate(std::string_view tmpl)
   return parts;
 }
 
-// PCRE2's syntax (pcre2_substitute without PCRE2_SUBSTITUTE_EXTENDED): only
-// "$" is special. Run it with PCRE2_SUBSTITUTE_UNKNOWN_UNSET and
-// PCRE2_SUBSTITUTE_UNSET_EMPTY, so that a missing group yields nothing as in
-// Velmora rather than an error.
-inline std::string ToPcre2(const Template& parts) {
+namespace detail {
+
+// A literal with each character of `special` doubled, as "$$" stands for "$".
+inline void AppendEscaped(std::string& out, std::string_view literal, std::string_view special) {
+  for (const char c : literal) {
+    if (special.find(c) != std::string_view::npos) out += c;
+    out += c;
+  }
+}
+
+// Groups as ${n}, literals escaped: the syntax PCRE2 and Boost share.
+inline std::string ToBracedGroups(const Template& parts, std::string_view special) {
   std::string out;
   for (const TemplatePart& part : parts) {
     if (part.group >= 0) {
       out += "${" + std::to_string(part.group) + "}";
-      continue;
-    }
-    for (const char c : part.literal) {
-      if (c == '$') out += '$';
-      out += c;
+    } else {
+      AppendEscaped(out, part.literal, special);
     }
   }
   return out;
 }
 
+}  // namespace detail
+
+// PCRE2's syntax (pcre2_substitute without PCRE2_SUBSTITUTE_EXTENDED): only
+// "$" is special. Run it with PCRE2_SUBSTITUTE_UNKNOWN_UNSET and
+// PCRE2_SUBSTITUTE_UNSET_EMPTY, so that a missing group yields nothing as in
+// Velmora rather than an error.
+inline std::string ToPcre2(const Template& parts) {
+  return detail::ToBracedGroups(parts, "$");
+}
+
 // Boost.Regex's Perl format (boost::format_perl): "$" and "\" are special.
 inline std::string ToBoost(const Template& parts) {
-  std::string out;
-  for (const TemplatePart& part : parts) {
-    if (part.group >= 0) {
-      out += "${" + std::to_string(part.group) + "}";
-      continue;
-    }
-    for (const char c : part.literal) {
-      if (c == '$' || c == '\\') out += c;
-      out += c;
-    }
-  }
-  return out;
+  return detail::ToBracedGroups(parts, "$\\");
 }
 
 // ECMAScript's format (std::regex_replace's default): "$" is special; $nn
@@ -133,10 +136,7 @@ inline std::expected<std::string, std::string> ToStd(const Template& parts) {
       out += static_cast<char>('0' + part.group / 10);
       out += static_cast<char>('0' + part.group % 10);
     } else {
-      for (const char c : part.literal) {
-        if (c == '$') out += '$';
-        out += c;
-      }
+      detail::AppendEscaped(out, part.literal, "$");
     }
   }
   return out;
