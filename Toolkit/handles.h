@@ -17,19 +17,21 @@ namespace detail {
 void AddLiveGdiObjects(int delta);
 }  // namespace detail
 
-// Owns one GDI object (HBRUSH, HBITMAP, HFONT) and deletes it once. A stock object is only
-// borrowed: never deleted and not counted, since the system shares it with every process.
-template <class Handle>
-class GdiObject {
+// Owns one handle and releases it once through Traits::Release; while owned it counts among
+// the live GDI objects when Traits::kCounted says so. A borrowed handle (a stock object, which
+// the system shares with every process) is never released and not counted.
+template <class Handle, class Traits>
+class UniqueHandle {
  public:
-  GdiObject() = default;
-  static GdiObject Own(Handle handle) { return GdiObject(handle, true); }
-  static GdiObject Borrow(Handle handle) { return GdiObject(handle, false); }
+  UniqueHandle() = default;
+  explicit UniqueHandle(Handle handle) : UniqueHandle(handle, true) {}
+  static UniqueHandle Own(Handle handle) { return UniqueHandle(handle, true); }
+  static UniqueHandle Borrow(Handle handle) { return UniqueHandle(handle, false); }
 
-  GdiObject(GdiObject&& other) noexcept
+  UniqueHandle(UniqueHandle&& other) noexcept
       : handle_(std::exchange(other.handle_, nullptr)),
         owned_(std::exchange(other.owned_, false)) {}
-  GdiObject& operator=(GdiObject&& other) noexcept {
+  UniqueHandle& operator=(UniqueHandle&& other) noexcept {
     if (this != &other) {
       Reset();
       handle_ = std::exchange(other.handle_, nullptr);
@@ -37,9 +39,9 @@ class GdiObject {
     }
     return *this;
   }
-  GdiObject(const GdiObject&) = delete;
-  GdiObject& operator=(const GdiObject&) = delete;
-  ~GdiObject() { Reset(); }
+  UniqueHandle(const UniqueHandle&) = delete;
+  UniqueHandle& operator=(const UniqueHandle&) = delete;
+  ~UniqueHandle() { Reset(); }
 
   Handle Get() const { return handle_; }
   bool Owned() const { return owned_; }
@@ -47,79 +49,43 @@ class GdiObject {
 
   void Reset() {
     if (handle_ && owned_) {
-      DeleteObject(handle_);
-      detail::AddLiveGdiObjects(-1);
+      Traits::Release(handle_);
+      if (Traits::kCounted) detail::AddLiveGdiObjects(-1);
     }
     handle_ = nullptr;
     owned_ = false;
   }
 
  private:
-  GdiObject(Handle handle, bool owned) : handle_(handle), owned_(owned && handle) {
-    if (owned_) detail::AddLiveGdiObjects(1);
+  UniqueHandle(Handle handle, bool owned) : handle_(handle), owned_(owned && handle) {
+    if (owned_ && Traits::kCounted) detail::AddLiveGdiObjects(1);
   }
 
   Handle handle_ = nullptr;
   bool owned_ = false;
 };
 
-// Owns an icon made by LoadImage (not a shared one) and destroys it once.
-class IconHandle {
- public:
-  IconHandle() = default;
-  explicit IconHandle(HICON handle) : handle_(handle) {
-    if (handle_) detail::AddLiveGdiObjects(1);
-  }
-  IconHandle(IconHandle&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
-  IconHandle& operator=(IconHandle&& other) noexcept {
-    if (this != &other) {
-      Reset();
-      handle_ = std::exchange(other.handle_, nullptr);
-    }
-    return *this;
-  }
-  IconHandle(const IconHandle&) = delete;
-  IconHandle& operator=(const IconHandle&) = delete;
-  ~IconHandle() { Reset(); }
-
-  HICON Get() const { return handle_; }
-  void Reset() {
-    if (handle_) {
-      DestroyIcon(handle_);
-      detail::AddLiveGdiObjects(-1);
-    }
-    handle_ = nullptr;
-  }
-
- private:
-  HICON handle_ = nullptr;
+namespace detail {
+struct GdiObjectTraits {
+  static constexpr bool kCounted = true;
+  static void Release(HGDIOBJ object) { DeleteObject(object); }
 };
-
-// Owns a window that no widget object manages (the tooltip control) and destroys it once.
-class WindowHandle {
- public:
-  WindowHandle() = default;
-  explicit WindowHandle(HWND handle) : handle_(handle) {}
-  WindowHandle(WindowHandle&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
-  WindowHandle& operator=(WindowHandle&& other) noexcept {
-    if (this != &other) {
-      Reset();
-      handle_ = std::exchange(other.handle_, nullptr);
-    }
-    return *this;
-  }
-  WindowHandle(const WindowHandle&) = delete;
-  WindowHandle& operator=(const WindowHandle&) = delete;
-  ~WindowHandle() { Reset(); }
-
-  HWND Get() const { return handle_; }
-  void Reset() {
-    if (handle_) DestroyWindow(handle_);
-    handle_ = nullptr;
-  }
-
- private:
-  HWND handle_ = nullptr;
+// Icons made by LoadImage (not shared ones).
+struct IconTraits {
+  static constexpr bool kCounted = true;
+  static void Release(HICON icon) { DestroyIcon(icon); }
 };
+// Windows that no widget object manages (the tooltip control).
+struct WindowTraits {
+  static constexpr bool kCounted = false;
+  static void Release(HWND window) { DestroyWindow(window); }
+};
+}  // namespace detail
+
+// A brush, bitmap or font; stock objects are borrowed.
+template <class Handle>
+using GdiObject = UniqueHandle<Handle, detail::GdiObjectTraits>;
+using IconHandle = UniqueHandle<HICON, detail::IconTraits>;
+using WindowHandle = UniqueHandle<HWND, detail::WindowTraits>;
 
 }  // namespace toolkit
