@@ -27,7 +27,7 @@ std::string SystemMessage(DWORD code) {
   while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) {
     text.remove_suffix(1);
   }
-  if (!text.empty()) return detail::Utf8(text);
+  if (!text.empty()) return ToUtf8(text);
   std::string fallback("system error ");
   fallback.append(std::to_string(code));
   return fallback;

@@ -24,10 +24,10 @@ detail::Bound detail::BindShell32(Shell32& table) {
 bool ShellExecute(HWND owner, std::string_view verb, std::string_view file,
                   std::string_view parameters, std::string_view directory, std::int32_t show) {
   // Named locals: each string lives until the call has returned.
-  const std::wstring wideVerb = detail::Utf16(verb);
-  const std::wstring wideFile = detail::Utf16(file);
-  const std::wstring wideParameters = detail::Utf16(parameters);
-  const std::wstring wideDirectory = detail::Utf16(directory);
+  const std::wstring wideVerb = ToUtf16(verb);
+  const std::wstring wideFile = ToUtf16(file);
+  const std::wstring wideParameters = ToUtf16(parameters);
+  const std::wstring wideDirectory = ToUtf16(directory);
   HINSTANCE result =
       Table().shell32.ShellExecuteW(owner, wideVerb.c_str(), wideFile.c_str(),
                                     wideParameters.c_str(), wideDirectory.c_str(), show);

@@ -1,14 +1,14 @@
-// UTF-8 to UTF-16 and back with the system's converters, for the texts the wrappers pass to
-// the W functions and for the system's error messages.
+// UTF-8 to UTF-16 and back with the system's converters, for the texts passed to the W
+// functions and read back from windows, and for the system's error messages.
 #include "Winapi/text.h"
 
 #include <climits>
 
 #include "Winapi/win32.h"
 
-namespace winapi::detail {
+namespace winapi {
 
-std::wstring Utf16(std::string_view text) {
+std::wstring ToUtf16(std::string_view text) {
   if (text.empty() || text.size() > INT_MAX) return {};
   const int bytes = static_cast<int>(text.size());
   const int units = MultiByteToWideChar(CP_UTF8, 0, text.data(), bytes, nullptr, 0);
@@ -18,7 +18,7 @@ std::wstring Utf16(std::string_view text) {
   return wide;
 }
 
-std::string Utf8(std::wstring_view text) {
+std::string ToUtf8(std::wstring_view text) {
   if (text.empty() || text.size() > INT_MAX) return {};
   const int units = static_cast<int>(text.size());
   const int bytes =
@@ -29,4 +29,4 @@ std::string Utf8(std::wstring_view text) {
   return narrow;
 }
 
-}  // namespace winapi::detail
+}  // namespace winapi

@@ -43,7 +43,7 @@ bool DeleteMenu(HMENU menu, std::uint32_t position, std::uint32_t flags) {
 
 bool InsertMenu(HMENU menu, std::uint32_t position, std::uint32_t flags, std::uint32_t id,
                 std::string_view text) {
-  const std::wstring wideText = detail::Utf16(text);
+  const std::wstring wideText = ToUtf16(text);
   return Table().user32.InsertMenuW(menu, position, flags, id, wideText.c_str()) != 0;
 }
 
@@ -57,7 +57,7 @@ std::uint32_t SetClassLong(HWND window, std::int32_t index, std::uint32_t value)
 }
 
 HBITMAP LoadBitmap(HINSTANCE instance, std::string_view name) {
-  const std::wstring wideName = detail::Utf16(name);
+  const std::wstring wideName = ToUtf16(name);
   return Table().user32.LoadBitmapW(instance, wideName.c_str());
 }
 
