@@ -2,7 +2,7 @@
 // empty-match rules, UTF-8 stepping, limits and absent results.
 #include <gtest/gtest.h>
 
-#include "tests/regexp/ops_support.h"
+#include "tests/regexp/support.h"
 
 namespace regexp {
 namespace {

@@ -2,7 +2,7 @@
 // and reader forms agreeing, with absent results kept apart from empty ones.
 #include <gtest/gtest.h>
 
-#include "tests/regexp/ops_support.h"
+#include "tests/regexp/support.h"
 
 namespace regexp {
 namespace {

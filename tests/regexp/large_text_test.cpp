@@ -9,6 +9,7 @@
 
 #include "Regexp/exec.h"
 #include "Regexp/regexp.h"
+#include "tests/regexp/support.h"
 
 #if defined(__unix__)
 #include <sys/mman.h>
@@ -25,11 +26,7 @@
 namespace regexp {
 namespace {
 
-std::shared_ptr<Regexp> MustCompile(const std::string& pattern) {
-  auto re = FullCompile(pattern, Perl, false);
-  EXPECT_TRUE(re.has_value()) << pattern;
-  return re ? *re : nullptr;
-}
+using testing::MustCompile;
 
 // 100 MB of lowercase words and newlines, with x, y and z but never a q.
 const std::string& HundredMegabytes() {

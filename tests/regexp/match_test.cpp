@@ -11,9 +11,13 @@
 
 #include "Regexp/exec.h"
 #include "Regexp/regexp.h"
+#include "tests/regexp/support.h"
 
 namespace regexp {
 namespace {
+
+using testing::AsBytes;
+using testing::MustCompile;
 
 using regexp::Positions;
 
@@ -24,17 +28,6 @@ std::string Repeated(std::string_view piece, int times) {
   std::string out;
   for (int i = 0; i < times; ++i) out += piece;
   return out;
-}
-
-std::shared_ptr<Regexp> MustCompile(const std::string& pattern, std::uint16_t flags = Perl,
-                                    bool longest = false) {
-  auto re = FullCompile(pattern, flags, longest);
-  EXPECT_TRUE(re.has_value()) << pattern << ": " << (re ? "" : re.error().Text());
-  return re ? *re : nullptr;
-}
-
-std::span<const std::uint8_t> AsBytes(std::string_view s) {
-  return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
 }
 
 enum class Via { String, Bytes, Reader };

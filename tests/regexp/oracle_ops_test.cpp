@@ -16,7 +16,7 @@
 
 #include "Regexp/regexp.h"
 #include "Regexp/syntax/parse.h"
-#include "tests/regexp/ops_support.h"
+#include "tests/regexp/support.h"
 #include "tests/regexp/oracle/backtrack.h"
 #include "tests/regexp/oracle/generate.h"
 #include "tests/regexp/oracle/ops.h"

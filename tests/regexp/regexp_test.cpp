@@ -12,18 +12,14 @@
 #include <vector>
 
 #include "Regexp/machine.h"
+#include "tests/regexp/support.h"
 
 namespace regexp {
 namespace {
 
-constexpr std::uint16_t PerlMultiLine = Perl & ~OneLine;
+using testing::MustCompile;
 
-std::shared_ptr<Regexp> MustCompile(const std::string& pattern, std::uint16_t flags = Perl,
-                                    bool longest = false) {
-  auto re = FullCompile(pattern, flags, longest);
-  EXPECT_TRUE(re.has_value()) << pattern << ": " << (re ? "" : re.error().Text());
-  return re ? *re : nullptr;
-}
+constexpr std::uint16_t PerlMultiLine = Perl & ~OneLine;
 
 TEST(RegexpTest, DerivedFacts) {
   struct Row {

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "Regexp/ops_internal.h"
-#include "tests/regexp/ops_support.h"
+#include "tests/regexp/support.h"
 
 namespace regexp {
 namespace {

@@ -2,7 +2,7 @@
 // piece, limits and empty inputs.
 #include <gtest/gtest.h>
 
-#include "tests/regexp/ops_support.h"
+#include "tests/regexp/support.h"
 
 namespace regexp {
 namespace {

@@ -1,6 +1,6 @@
-// Helpers shared by the tests of the find, find-all, replace and split
-// operations: compiling a pattern that must compile, byte views of strings,
-// and printing of results so a failing row shows what came back.
+// Helpers shared by the engine's tests: compiling a pattern that must
+// compile, byte views of strings, and printing of results so that a failing
+// row shows what came back.
 #pragma once
 
 #include <gtest/gtest.h>
