@@ -1,0 +1,44 @@
+// A depth-first matcher with a visited set of one bit per (instruction,
+// position) pair, so that no pair is explored twice: time and memory are
+// bounded by program size times text length. That makes it the fastest way
+// to fill in capture groups on short texts and short match spans, and
+// useless on long ones, which is what CanBacktrack decides.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "Regexp/input.h"
+#include "Regexp/syntax/prog.h"
+
+namespace regexp::detail {
+
+class Backtracker {
+ public:
+  // Whether a search over `length` bytes of text with this program fits the
+  // visited-set budget (documented in the implementation).
+  static bool CanRun(const Prog& prog, std::size_t length);
+
+  // Searches as the breadth-first machine does, with the same result: from
+  // byte `pos` (anchored: only a match beginning at pos), reading no
+  // character at or past `limit` (conditions at limit still see the text
+  // beyond it); `cond` is the program's start condition and `longest`
+  // selects leftmost-longest instead of leftmost-first. On a match, fills
+  // caps (an even count, -1 for a group that took no part) and returns true.
+  // Requires CanRun(prog, limit - pos).
+  bool Run(const Prog& prog, EmptyOp cond, bool longest, const InputMemory& in, int pos,
+           int limit, bool anchored, std::span<int> caps);
+
+ private:
+  // Scratch reused between runs: the visited bits and the explicit stack.
+  std::vector<std::uint64_t> visited_;
+  struct Job {
+    std::uint32_t pc;
+    int pos;
+    int slot;  // >= 0: restore caps[slot] to `pos` when popped
+  };
+  std::vector<Job> jobs_;
+};
+
+}  // namespace regexp::detail

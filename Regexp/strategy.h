@@ -1,0 +1,17 @@
+// Whether searches may take the faster executors (lazy DFA, prefilters,
+// bounded backtracker) or must all run on the breadth-first machine, which is
+// the reference every fast path is compared against. Tests switch it to run
+// the same operation both ways; a build configured with VELMORA_FORCE_MACHINE
+// starts with the machine forced.
+#pragma once
+
+namespace regexp::detail {
+
+// True when every search must run on the breadth-first machine.
+bool MachineForced();
+
+// Sets the switch for the whole process. Meant for tests and benchmarks;
+// searches already running finish on whichever path they took.
+void ForceMachine(bool on);
+
+}  // namespace regexp::detail

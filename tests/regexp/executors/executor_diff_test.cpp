@@ -1,0 +1,153 @@
+// The engine picks faster executors per pattern and operation (automaton,
+// prefilters, bounded backtracker); none of them may change a result. Every
+// operation family is run with the breadth-first machine forced and with the
+// automatic choice, on chosen patterns over longer texts, and on generated
+// patterns and texts (VELMORA_ORACLE_SEED and VELMORA_ORACLE_CASES vary the run).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Regexp/strategy.h"
+#include "tests/regexp/executors/transcript.h"
+#include "tests/regexp/oracle/generate.h"
+#include "tests/regexp/support.h"
+
+namespace regexp::testing {
+namespace {
+
+using oracle::Rng;
+using oracle::Shown;
+
+constexpr std::uint64_t kDefaultSeed = 20261216;
+constexpr long kDefaultCases = 2000;
+constexpr int kShownDifferences = 10;
+
+// Texts of a few hundred to a few thousand bytes, each made to exercise one
+// kind of skipping or state growth.
+std::vector<std::string> ChosenTexts() {
+  const std::string english =
+      "And Abraham said unto Isaac, Here am I. Then went Moses up to Jerusalem, singing;\n"
+      "and David was dancing and playing. JERUSALEM, jerusalem! Jacob's well: 12:30, 7:5.\n"
+      "mail abram@ur.com or isaac@moriah.com; not_an@address.org\r\nthe end";
+  const std::string mixed =
+      "Москва и Санкт-Петербург 北京和上海 αβγ Ωmega and ΣΊΣΥΦΟΣ; 日本語のテキスト "
+      "ПРИВЕТ привет, ſtraße KELVIN \xE2\x84\xAA \xFF\xFE stray \xC3 bytes 漢字\n";
+  std::string ab;
+  Rng rng(7);
+  for (int i = 0; i < 2000; ++i) ab += rng.OneIn(2) ? 'a' : 'b';
+  std::string runs(500, 'a');
+  runs += std::string(500, 'x') + "y" + std::string(300, 'a') + "b";
+  std::string longEnglish;
+  for (int i = 0; i < 6; ++i) longEnglish += english;
+  return {english, mixed, ab, runs, longEnglish, mixed + english + mixed};
+}
+
+struct Chosen {
+  const char* pattern;
+  std::uint16_t flags;
+};
+
+const Chosen kChosenPatterns[] = {
+    {"Jerusalem", Perl},
+    {"(?i)jerusalem", Perl},
+    {"Jerusalem", Perl | FoldCase},
+    {"Abraham|Isaac|Jacob|Moses|David", Perl},
+    {"(Abraham|Isaac|Jacob)", Perl},
+    {"Isa|Isaac|I", Perl},
+    {"nevermatches", Perl},
+    {"zq", Perl},
+    {"[a-zA-Z]+ing", Perl},
+    {"\\w+\\s+\\w+", Perl},
+    {"(\\w+)@(\\w+)\\.com", Perl},
+    {"\\bthe\\b|\\Bhe\\B", Perl},
+    {"^\\w+|\\w+$", Perl},
+    {"(?m)^\\w+|\\w+$", Perl},
+    {"(?m)^$|\\r$", Perl},
+    {"\\p{Han}+", Perl},
+    {"\\p{Greek}", Perl},
+    {"\\p{Cyrillic}+", Perl},
+    {"(?i)σίσυφος|привет", Perl},
+    {"(?i)k|ſ", Perl},
+    {"\\x{FFFD}+", Perl},
+    {"[^a]+", Perl},
+    {"(?s).", Perl},
+    {".+", Perl},
+    {"", Perl},
+    {"a*", Perl},
+    {"a*?", Perl},
+    {"(a*)*b", Perl},
+    {"(x+x+)+y", Perl},
+    {"(a|b)*a(a|b){12}", Perl},
+    {"(?U)a+b*", Perl},
+    {"x*?y|x", Perl},
+    {"\\Aa|b\\z", Perl},
+    {"(?:(a)|b)+", Perl},
+    {"(and|a)(nd)?", Perl},
+};
+
+TEST(ExecutorDiffTest, ChosenPatternsOverLongerTexts) {
+  const std::vector<std::string> texts = ChosenTexts();
+  for (const Chosen& c : kChosenPatterns) {
+    for (const bool longest : {false, true}) {
+      const auto re = MustCompile(c.pattern, c.flags, longest);
+      if (!re) continue;
+      for (std::size_t t = 0; t < texts.size(); ++t) {
+        const std::string difference = FirstExecutorDifference(*re, texts[t], "$1<$0>");
+        EXPECT_EQ(difference, "") << "pattern " << c.pattern << (longest ? " longest" : " first")
+                                  << ", text " << t;
+      }
+    }
+  }
+}
+
+TEST(ExecutorDiffTest, GeneratedPatternsAndTexts) {
+  Rng rng(oracle::SeedFromEnvironment(kDefaultSeed));
+  long remaining = oracle::CasesFromEnvironment(kDefaultCases);
+  int shown = 0;
+  long differences = 0;
+  while (remaining-- > 0) {
+    const std::string pattern = oracle::GeneratePattern(rng, oracle::Dialect::Velmora);
+    const std::uint16_t flags = oracle::GenerateFlags(rng);
+    // A short text, and a long one made of many short ones, so that searches
+    // run across skipped stretches and many automaton states.
+    std::string shortText = oracle::GenerateText(rng, oracle::Dialect::Velmora);
+    std::string longText;
+    const int pieces = 8 + rng.Below(40);
+    for (int i = 0; i < pieces; ++i) longText += oracle::GenerateText(rng, oracle::Dialect::Velmora);
+    const std::string tmpl = oracle::GenerateTemplate(rng);
+    for (const bool longest : {false, true}) {
+      auto re = FullCompile(pattern, flags, longest);
+      ASSERT_TRUE(re.has_value()) << Shown(pattern);
+      for (const std::string* text : {&shortText, &longText}) {
+        const std::string difference = FirstExecutorDifference(**re, *text, tmpl);
+        if (difference.empty()) continue;
+        ++differences;
+        if (shown++ < kShownDifferences) {
+          ADD_FAILURE() << "pattern \"" << Shown(pattern) << "\" flags " << flags
+                        << (longest ? " longest" : " first") << " text \"" << Shown(*text)
+                        << "\" template \"" << Shown(tmpl) << "\"\n  " << difference;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(differences, 0);
+}
+
+// The switch itself: forced, the machine answers; released, the answer is
+// the same and the switch reads back as set.
+TEST(ExecutorDiffTest, SwitchReadsBackAndIsRestored) {
+  const bool was = detail::MachineForced();
+  detail::ForceMachine(true);
+  EXPECT_TRUE(detail::MachineForced());
+  const auto re = MustCompile("b+");
+  EXPECT_EQ(FirstExecutorDifference(*re, "abbbc", "x"), "");
+  EXPECT_TRUE(detail::MachineForced()) << "the comparison must leave the switch as it was";
+  detail::ForceMachine(false);
+  EXPECT_FALSE(detail::MachineForced());
+  detail::ForceMachine(was);
+}
+
+}  // namespace
+}  // namespace regexp::testing
