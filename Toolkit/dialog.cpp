@@ -72,6 +72,12 @@ LRESULT Dialog::WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         Close(IDCANCEL);
         return 0;
       }
+      // The dialog manager turns Enter into IDOK before any key-down handler sees it. With no
+      // OK button to press, it stays what the user did: a key press.
+      if (lParam == 0 && LOWORD(wParam) == IDOK && GetDlgItem(window, IDOK) == nullptr) {
+        PublishKeyDown(VK_RETURN);
+        return 0;
+      }
       break;
     case WM_DESTROY:
       closing_ = true;

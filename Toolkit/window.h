@@ -79,6 +79,8 @@ class Window {
   // key-down events and then hands the message to the native window procedure.
   virtual LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT CallNative(HWND window, UINT message, WPARAM wParam, LPARAM lParam) const;
+  // Tells the key-down handlers of a key press that arrived in another form.
+  void PublishKeyDown(int key) { keyDownPublisher_.Publish(key); }
 
   Result<> WriteWindowText(std::string_view text);
 

@@ -25,9 +25,12 @@ velmora_wine_fonts() {
 
 # Creates the prefix once: boots it, links the CJK font to the dialog fonts, and waits for the
 # wineserver to write the registry out. The marker is written last, so an interrupted creation
-# is redone from scratch on the next run. Needs a display (wineboot opens a progress window).
+# is redone from scratch on the next run; it names the font links' checksum, so a prefix made
+# with other links is made again. Needs a display (wineboot opens a progress window).
 velmora_wine_prefix() {
-  local marker="$WINEPREFIX/.velmora-prefix-ready"
+  local reg="$velmora_root/scripts/wine-fontlink.reg"
+  local marker
+  marker="$WINEPREFIX/.velmora-prefix-ready-$(sha1sum "$reg" | cut -c1-12)"
   [ -f "$marker" ] && return 0
   if [ -e "$WINEPREFIX/system.reg" ] || [ -e "$WINEPREFIX/drive_c" ]; then
     rm -rf "$WINEPREFIX"
@@ -36,7 +39,6 @@ velmora_wine_prefix() {
     return 1
   fi
   mkdir -p "$WINEPREFIX"
-  local reg="$velmora_root/scripts/wine-fontlink.reg"
   echo "wine-env: creating the Wine prefix $WINEPREFIX" >&2
   local log="$WINEPREFIX.log"
   # Wine64 alone warns about the missing 32-bit side here; keep that out of the way unless
