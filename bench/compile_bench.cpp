@@ -1,6 +1,7 @@
-// Compile time of four patterns, from a short literal to a 500-word
-// alternation, for our FullCompile and for PCRE2 with and without JIT, all in
-// one process. Names are compile/<case>/<engine>; bench/report.py pairs them.
+// Compile time of five patterns, from a short literal to 500-word
+// alternations (made-up words, and the dictionary of the search benchmarks),
+// for our FullCompile and for PCRE2 with and without JIT, all in one process.
+// Names are compile/<case>/<engine>; bench/report.py pairs them.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "Regexp/regexp.h"
+#include "bench/agreement.h"
+#include "bench/dictionary.h"
 #include "bench/peers/pcre2_peer.h"
 
 namespace {
@@ -44,15 +47,6 @@ std::vector<std::string> MadeUpWords(std::size_t count) {
   return words;
 }
 
-std::string Alternation(const std::vector<std::string>& words) {
-  std::string pattern;
-  for (const std::string& word : words) {
-    if (!pattern.empty()) pattern += '|';
-    pattern += word;
-  }
-  return pattern;
-}
-
 struct Case {
   std::string name;
   std::string pattern;
@@ -61,10 +55,19 @@ struct Case {
 
 Case WordsCase(std::string name, std::size_t count) {
   const std::vector<std::string> words = MadeUpWords(count);
-  std::string pattern = Alternation(words);
+  std::string pattern = velmora::bench::JoinAlternation(words);
   std::string label = std::to_string(count) + " words `" + words[0] + "|" + words[1] + "|" +
                       words[2] + "|...`, " + std::to_string(pattern.size()) + " bytes";
   return {std::move(name), std::move(pattern), std::move(label)};
+}
+
+// The 500 words of the English text that the search benchmarks look for.
+Case DictionaryCase() {
+  const std::vector<std::string>& words = velmora::bench::DictionaryWords();
+  const std::string& pattern = velmora::bench::DictionaryPattern();
+  return {"dictionary_500", pattern,
+          std::to_string(words.size()) + " words of the text `" + words[0] + "|" + words[1] + "|" +
+              words[2] + "|...`, " + std::to_string(pattern.size()) + " bytes"};
 }
 
 std::vector<Case> Cases() {
@@ -74,6 +77,7 @@ std::vector<Case> Cases() {
       WordsCase("alternation_20", 20),
       {"unicode_classes", unicode, "`" + unicode + "`"},
       WordsCase("alternation_500", 500),
+      DictionaryCase(),
   };
 }
 
@@ -81,7 +85,7 @@ std::vector<Case> Cases() {
 // refuses shows up as an error in the report rather than as a fast time.
 void CompileOurs(benchmark::State& state, const Case& c) {
   if (auto once = regexp::FullCompile(c.pattern, regexp::Perl, false); !once) {
-    state.SkipWithError(once.error().Text().c_str());
+    velmora::bench::ReportFailure(state, "Velmora cannot run: " + once.error().Text());
     return;
   }
   for (auto _ : state) {

@@ -85,8 +85,9 @@ struct FindAllOps {
   Engine<Spans> Pcre2(std::shared_ptr<velmora::bench::Pcre2Pattern> re) const {
     return {[re](std::string_view text) -> Result {
               Spans spans;
-              re->ForEachMatch(
+              auto walked = re->ForEachMatch(
                   text, [&spans](std::size_t b, std::size_t e) { spans.emplace_back(b, e); });
+              if (!walked) return std::unexpected(walked.error());
               return spans;
             },
             {}};

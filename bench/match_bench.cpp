@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -22,6 +23,7 @@
 
 #include "Regexp/exec.h"
 #include "Regexp/regexp.h"
+#include "bench/agreement.h"
 #include "bench/peers/pcre2_peer.h"
 #include "bench/text.h"
 
@@ -98,11 +100,28 @@ std::string Outcome(const Haystack& h, std::size_t matched) {
          " match";
 }
 
+// The number of pieces in which Velmora finds a match, counted once per case
+// for every peer's comparison; absent when Velmora cannot compile the pattern.
+std::optional<std::size_t> VelmoraCount(const Case& c) {
+  static std::map<std::string, std::optional<std::size_t>> counts;
+  auto found = counts.find(c.name);
+  if (found != counts.end()) return found->second;
+  std::optional<std::size_t> count;
+  if (auto re = regexp::FullCompile(c.pattern, regexp::Perl, false)) {
+    count = 0;
+    for (std::string_view piece : HaystackFor(c).pieces)
+      *count += (*re)->MatchString(piece) ? 1 : 0;
+  }
+  return counts.emplace(c.name, count).first->second;
+}
+
 // Runs `search` over every piece once untimed (an engine that cannot answer
-// shows as an error rather than as a fast time), then in the timed loop.
-void RunSearch(benchmark::State& state, const Case& c, const Haystack& h, const Search& search) {
+// shows as an error rather than as a fast time; a peer whose count differs
+// from Velmora's, as a disagreement), then in the timed loop.
+void RunSearch(benchmark::State& state, const Case& c, const Haystack& h, const Search& search,
+               bool peer = true) {
   if (Text().empty()) {
-    state.SkipWithError(velmora::bench::TextMissing);
+    velmora::bench::ReportFailure(state, velmora::bench::TextMissing);
     return;
   }
   std::size_t matched = 0;
@@ -113,6 +132,18 @@ void RunSearch(benchmark::State& state, const Case& c, const Haystack& h, const 
       return;
     }
     matched += a.matched ? 1 : 0;
+  }
+  if (peer) {
+    const std::optional<std::size_t> ours = VelmoraCount(c);
+    if (!ours) {
+      state.SkipWithError("no reference count, Velmora cannot compile the pattern");
+      return;
+    }
+    if (matched != *ours) {
+      velmora::bench::ReportDisagreement(state,
+                                         Outcome(h, matched) + ", Velmora " + Outcome(h, *ours));
+      return;
+    }
   }
   for (auto _ : state) {
     std::size_t count = 0;
@@ -129,7 +160,7 @@ void RunSearch(benchmark::State& state, const Case& c, const Haystack& h, const 
 void Velmora(benchmark::State& state, const Case& c, bool captures) {
   auto compiled = regexp::FullCompile(c.pattern, regexp::Perl, false);
   if (!compiled) {
-    state.SkipWithError(compiled.error().Text().c_str());
+    velmora::bench::ReportFailure(state, "Velmora cannot run: " + compiled.error().Text());
     return;
   }
   const std::shared_ptr<regexp::Regexp> re = *compiled;
@@ -142,7 +173,7 @@ void Velmora(benchmark::State& state, const Case& c, bool captures) {
       return Answer{found.has_value(), std::nullopt};
     };
   }
-  RunSearch(state, c, HaystackFor(c), search);
+  RunSearch(state, c, HaystackFor(c), search, false);
 }
 
 // PCRE2 through its documented API. Without captures the match data holds

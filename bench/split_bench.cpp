@@ -84,7 +84,9 @@ struct SplitOps {
   Engine<Pieces> Pcre2(std::shared_ptr<velmora::bench::Pcre2Pattern> re) const {
     return {[re](std::string_view text) -> Result {
               Cutter cut(text);
-              re->ForEachMatch(text, [&cut](std::size_t b, std::size_t e) { cut.Match(b, e); });
+              auto walked =
+                  re->ForEachMatch(text, [&cut](std::size_t b, std::size_t e) { cut.Match(b, e); });
+              if (!walked) return std::unexpected(walked.error());
               return std::move(cut).Finish();
             },
             {}};

@@ -1,11 +1,12 @@
-// The frame shared by the find-all, replace and split benchmarks: every
-// engine runs an operation over the whole text of a case; its output is
-// first compared with Velmora's, so that a peer which disagrees shows as an
-// error rather than as a figure, and then the same operation is timed.
+// The frame shared by the whole-text benchmarks (find-all, replace, split and
+// search): every engine runs an operation over the whole text of a case; its
+// output is first compared with Velmora's, so that a peer which disagrees
+// shows as an error rather than as a figure, and then the operation is timed.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <functional>
@@ -14,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "bench/agreement.h"
 #include "bench/peers/engines.h"
 #include "bench/text.h"
 
@@ -65,29 +67,60 @@ const std::expected<Output, std::string>& Reference(
   return found->second;
 }
 
-// Runs `engine` over `text`: once to check its output against `reference`
-// (absent for Velmora itself), then in the timed loop. The label is the
-// shown pattern and the outcome, "`pattern` — outcome", as bench/report.py reads it.
+// What the untimed run of an engine found: the outcome that the label shows,
+// or why the engine is not timed.
+struct Verdict {
+  std::string outcome;
+  std::string error;  // empty when the engine is timed
+};
+
+// Checks an engine's output against Velmora's, `ours` (for Velmora itself,
+// `engine` is null and its own output is checked only for having run). A
+// peer that differs, or Velmora unable to run, counts as a failure.
 template <class Output>
-void RunWholeText(benchmark::State& state, std::string_view text, const std::string& shown,
-                  const Engine<Output>& engine, const OutputTraits<Output>& traits,
-                  const std::expected<Output, std::string>* reference) {
+Verdict Check(std::string_view text, const Engine<Output>* engine,
+              const OutputTraits<Output>& traits, const std::expected<Output, std::string>& ours) {
   if (text.empty()) {
-    state.SkipWithError(TextMissing);
-    return;
+    ++Failures();
+    return {"", TextMissing};
   }
-  if (reference != nullptr && !reference->has_value()) {
-    state.SkipWithError(("no reference output, Velmora failed: " + reference->error()).c_str());
-    return;
+  if (!ours) {
+    if (engine != nullptr) return {"", "no reference output, Velmora failed: " + ours.error()};
+    ++Failures();
+    return {"", "Velmora cannot run: " + ours.error()};
   }
-  const std::expected<Output, std::string> once = engine.output(text);
-  if (!once) {
-    state.SkipWithError(once.error().c_str());
-    return;
+  if (engine == nullptr) return {traits.describe(*ours), ""};
+  const std::expected<Output, std::string> once = engine->output(text);
+  if (!once) return {"", once.error()};
+  if (*once != *ours) {
+    ++Failures();
+    return {"", "output differs from Velmora's: " + traits.difference(*once, *ours)};
   }
-  if (reference != nullptr && *once != **reference) {
-    state.SkipWithError(
-        ("output differs from Velmora's: " + traits.difference(*once, **reference)).c_str());
+  return {traits.describe(*once), ""};
+}
+
+// Runs `engine` over `text` in the timed loop, once its output has been
+// checked against Velmora's (`ours`; `isOurs` for Velmora itself). The check
+// is made once per benchmark `id`, not again for each repetition. The label
+// is the shown pattern and the outcome, "`pattern` — outcome", as
+// bench/report.py reads it. The throughput counts `bytes` per pass, the whole
+// text unless given.
+inline constexpr std::size_t WholeText = std::string_view::npos;
+template <class Output>
+void RunWholeText(benchmark::State& state, const std::string& id, std::string_view text,
+                  const std::string& shown, const Engine<Output>& engine,
+                  const OutputTraits<Output>& traits,
+                  const std::expected<Output, std::string>& ours, bool isOurs,
+                  std::size_t bytes = WholeText) {
+  static std::map<std::string, Verdict> verdicts;
+  auto found = verdicts.find(id);
+  if (found == verdicts.end()) {
+    found =
+        verdicts.emplace(id, Check<Output>(text, isOurs ? nullptr : &engine, traits, ours)).first;
+  }
+  const Verdict& verdict = found->second;
+  if (!verdict.error.empty()) {
+    state.SkipWithError(verdict.error.c_str());
     return;
   }
   for (auto _ : state) {
@@ -98,32 +131,34 @@ void RunWholeText(benchmark::State& state, std::string_view text, const std::str
       benchmark::DoNotOptimize(out);
     }
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
-  state.SetLabel(shown + " — " + traits.describe(*once));
+  const std::size_t counted = bytes == WholeText ? text.size() : bytes;
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * counted));
+  state.counters["bytes"] = static_cast<double>(counted);
+  state.SetLabel(shown + " — " + verdict.outcome);
 }
 
 // One case of a group, run by every engine: registers <group>/<name>/<engine>
 // for each, side by side so that they run close together in time. `make`
 // builds an engine's part (compiling the pattern when the benchmark runs, not
-// at registration); `text` gives the case's text.
+// at registration); `text` gives the case's text; `bytes`, when set, the
+// bytes of it that one pass counts for the throughput (all of it otherwise).
 template <class Output>
 void RegisterCase(const std::string& group, const std::string& name, const std::string& shown,
                   const std::function<std::string_view()>& text,
                   const std::function<Engine<Output>(EngineKind)>& make,
-                  const OutputTraits<Output>& traits) {
+                  const OutputTraits<Output>& traits,
+                  const std::function<std::size_t()>& bytes = {}) {
   const std::string key = group + "/" + name;
   for (const EngineName& engine : AllEngines) {
     const EngineKind kind = engine.kind;
-    benchmark::RegisterBenchmark((key + "/" + engine.name).c_str(), [=](benchmark::State& state) {
+    const std::string id = key + "/" + engine.name;
+    benchmark::RegisterBenchmark(id.c_str(), [=](benchmark::State& state) {
       const std::string_view t = text();
       const Engine<Output> part = make(kind);
-      if (kind == EngineKind::Velmora) {
-        RunWholeText<Output>(state, t, shown, part, traits, nullptr);
-        return;
-      }
       const auto& ours =
           Reference<Output>(key, [&] { return make(EngineKind::Velmora).output(t); });
-      RunWholeText<Output>(state, t, shown, part, traits, &ours);
+      RunWholeText<Output>(state, id, t, shown, part, traits, ours, kind == EngineKind::Velmora,
+                           bytes ? bytes() : WholeText);
     });
   }
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every test of the project: installs what is missing, builds the native
-# and Windows presets, runs the native tests through CTest (plain and under
+# and Windows presets, runs the native tests through CTest (plain, with a
+# smoke run of every benchmark on a tiny input, and under
 # AddressSanitizer + UndefinedBehaviorSanitizer), a bounded fuzzing run, and
 # the Windows tests under Wine, headless under Xvfb when there is no display.
 # Exits non-zero when any build or test fails.

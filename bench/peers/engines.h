@@ -8,6 +8,7 @@
 #include <memory>
 #include <regex>
 #include <string>
+#include <string_view>
 
 #if __has_include(<boost/regex.hpp>)
 #include <boost/regex.hpp>
@@ -64,10 +65,17 @@ inline Compiled<boost::regex> CompileBoost(const std::string& pattern) {
 }
 #endif
 
-// std::regex (libstdc++), ECMAScript grammar; it too refuses by throwing.
+// std::regex (libstdc++), ECMAScript grammar, which has no (?i): a leading
+// (?i) becomes the icase flag instead. It too refuses a pattern by throwing.
 inline Compiled<std::regex> CompileStd(const std::string& pattern) {
+  std::string_view body = pattern;
+  auto flags = std::regex::ECMAScript;
+  if (body.starts_with("(?i)")) {
+    body.remove_prefix(4);
+    flags |= std::regex::icase;
+  }
   try {
-    return std::make_shared<std::regex>(pattern, std::regex::ECMAScript);
+    return std::make_shared<std::regex>(body.begin(), body.end(), flags);
   } catch (const std::exception& e) {
     return std::unexpected("std::regex: " + std::string(e.what()));
   }

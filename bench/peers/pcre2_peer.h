@@ -11,6 +11,7 @@
 #include <expected>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -53,48 +54,88 @@ class Pcre2Pattern {
     return Pcre2Pattern(std::move(compiled));
   }
 
-  // The first match at or after byte `start`, as [begin, end) byte offsets.
+  // Searches for the first match at or after byte `start`: true when there
+  // is one (its groups then in Groups()), false when there is none, or
+  // PCRE2's message when the search gives up (its match limit, for instance).
   // Runs the JIT code when the pattern was JIT-compiled. `options` are
   // pcre2_match's, such as PCRE2_NO_UTF_CHECK.
-  std::optional<std::pair<std::size_t, std::size_t>> Find(std::string_view text,
-                                                          std::size_t start = 0,
-                                                          std::uint32_t options = 0) {
+  std::expected<bool, std::string> Search(std::string_view text, std::size_t start = 0,
+                                          std::uint32_t options = 0) {
     if (!match_) match_.reset(pcre2_match_data_create_from_pattern(code_.get(), nullptr));
     const int rc = pcre2_match(code_.get(), reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(),
                                start, options, match_.get(), nullptr);
-    if (rc < 0) return std::nullopt;
-    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(match_.get());
-    return std::pair(ovector[0], ovector[1]);
+    if (rc >= 0) return true;
+    if (rc == PCRE2_ERROR_NOMATCH) return false;
+    return std::unexpected("PCRE2: " + Message(rc));
   }
 
-  // Calls onMatch(begin, end) for each successive non-overlapping match;
-  // after an empty match the search resumes one UTF-8 character further on.
-  // The first search checks that the text is valid UTF-8; later ones skip
-  // the check (PCRE2_NO_UTF_CHECK), since each would otherwise check the
-  // whole rest of the text again, as the PCRE2 manual warns for a subject
-  // that is scanned repeatedly.
+  // The start and end offsets of every group of the last successful Search,
+  // group 0 first; PCRE2_UNSET in both for a group that took no part.
+  std::span<const PCRE2_SIZE> Groups() const {
+    return {pcre2_get_ovector_pointer(match_.get()),
+            2 * std::size_t{pcre2_get_ovector_count(match_.get())}};
+  }
+
+  // The number of groups, group 0 included.
+  std::size_t GroupCount() const {
+    std::uint32_t captures = 0;
+    pcre2_pattern_info(code_.get(), PCRE2_INFO_CAPTURECOUNT, &captures);
+    return std::size_t{captures} + 1;
+  }
+
+  // The first match at or after byte `start`, as [begin, end) byte offsets;
+  // absent when there is none or when the search gives up.
+  std::optional<std::pair<std::size_t, std::size_t>> Find(std::string_view text,
+                                                          std::size_t start = 0,
+                                                          std::uint32_t options = 0) {
+    const auto found = Search(text, start, options);
+    if (!found || !*found) return std::nullopt;
+    return std::pair(Groups()[0], Groups()[1]);
+  }
+
+  // Calls onMatch() for each successive non-overlapping match, its groups
+  // then in Groups(); after an empty match the search resumes one UTF-8
+  // character further on. PCRE2's message when a search gives up, which
+  // ends the walk. The first search checks that the text is valid UTF-8
+  // unless `firstOptions` holds PCRE2_NO_UTF_CHECK; later ones skip the
+  // check, since each would otherwise check the whole rest of the text
+  // again, as the PCRE2 manual warns for a subject that is scanned repeatedly.
   template <class OnMatch>
-  void ForEachMatch(std::string_view text, OnMatch onMatch) {
+  [[nodiscard]] std::expected<void, std::string> ForEachMatchGroups(
+      std::string_view text, OnMatch onMatch, std::uint32_t firstOptions = 0) {
     std::size_t pos = 0;
-    std::uint32_t options = 0;
+    std::uint32_t options = firstOptions;
     while (pos <= text.size()) {
-      const auto found = Find(text, pos, options);
-      if (!found) break;
+      const auto found = Search(text, pos, options);
+      if (!found) return std::unexpected(found.error());
+      if (!*found) break;
       options = PCRE2_NO_UTF_CHECK;
-      onMatch(found->first, found->second);
-      pos = found->second;
-      if (found->first == found->second) {
+      onMatch();
+      const std::size_t begin = Groups()[0];
+      pos = Groups()[1];
+      if (begin == pos) {
         if (pos == text.size()) break;
         do ++pos;
         while (pos < text.size() && (static_cast<unsigned char>(text[pos]) & 0xC0) == 0x80);
       }
     }
+    return {};
+  }
+
+  // ForEachMatchGroups with onMatch(begin, end) given group 0's offsets.
+  template <class OnMatch>
+  [[nodiscard]] std::expected<void, std::string> ForEachMatch(std::string_view text,
+                                                              OnMatch onMatch) {
+    return ForEachMatchGroups(text, [&] { onMatch(Groups()[0], Groups()[1]); });
   }
 
   // Number of successive non-overlapping matches, as ForEachMatch finds them.
-  std::size_t CountAll(std::string_view text) {
+  std::expected<std::size_t, std::string> CountAll(std::string_view text) {
     std::size_t count = 0;
-    ForEachMatch(text, [&count](std::size_t, std::size_t) { ++count; });
+    if (auto walked = ForEachMatch(text, [&count](std::size_t, std::size_t) { ++count; });
+        !walked) {
+      return std::unexpected(walked.error());
+    }
     return count;
   }
 
