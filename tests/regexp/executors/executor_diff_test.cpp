@@ -102,6 +102,62 @@ TEST(ExecutorDiffTest, ChosenPatternsOverLongerTexts) {
   }
 }
 
+// An alternation of literals, which the scans for literals answer on their
+// own, and a text made of those literals, their beginnings and stray pieces,
+// so that candidates that fail sit right before ones that match.
+struct LiteralCase {
+  std::string pattern;
+  std::string text;
+};
+
+LiteralCase GenerateLiteralCase(Rng& rng) {
+  std::vector<std::string> literals;
+  const int count = 1 + rng.Below(5);
+  while (static_cast<int>(literals.size()) < count) {
+    // The PCRE2 dialect's texts are valid UTF-8 and hold no metacharacter.
+    std::string literal = oracle::GenerateText(rng, oracle::Dialect::Pcre2);
+    if (!literal.empty()) literals.push_back(std::move(literal));
+  }
+  LiteralCase c;
+  if (rng.OneIn(4)) c.pattern = "(?i)";
+  for (std::size_t i = 0; i < literals.size(); ++i) c.pattern += (i ? "|" : "") + literals[i];
+  const int pieces = 4 + rng.Below(30);
+  for (int i = 0; i < pieces; ++i) {
+    const std::string& literal = literals[static_cast<std::size_t>(rng.Below(count))];
+    switch (rng.Below(3)) {
+      case 0:
+        c.text += literal;
+        break;
+      case 1:
+        c.text += literal.substr(0, static_cast<std::size_t>(rng.Below(
+                                        static_cast<int>(literal.size()))));
+        break;
+      default:
+        c.text += oracle::GenerateText(rng, oracle::Dialect::Velmora);
+    }
+  }
+  return c;
+}
+
+TEST(ExecutorDiffTest, GeneratedLiteralAlternations) {
+  Rng rng(oracle::SeedFromEnvironment(kDefaultSeed) + 1);
+  long remaining = oracle::CasesFromEnvironment(kDefaultCases);
+  int shown = 0;
+  while (remaining-- > 0) {
+    const LiteralCase c = GenerateLiteralCase(rng);
+    for (const bool longest : {false, true}) {
+      auto re = FullCompile(c.pattern, Perl, longest);
+      ASSERT_TRUE(re.has_value()) << Shown(c.pattern);
+      const std::string difference = FirstExecutorDifference(**re, c.text, "[$0]");
+      if (!difference.empty() && shown++ < kShownDifferences) {
+        ADD_FAILURE() << "pattern \"" << Shown(c.pattern) << (longest ? "\" longest" : "\" first")
+                      << " text \"" << Shown(c.text) << "\"\n  " << difference;
+      }
+    }
+  }
+  EXPECT_EQ(shown, 0);
+}
+
 TEST(ExecutorDiffTest, GeneratedPatternsAndTexts) {
   Rng rng(oracle::SeedFromEnvironment(kDefaultSeed));
   long remaining = oracle::CasesFromEnvironment(kDefaultCases);
