@@ -2,7 +2,7 @@
 // position) pair, so that no pair is explored twice: time and memory are
 // bounded by program size times text length. That makes it the fastest way
 // to fill in capture groups on short texts and short match spans, and
-// useless on long ones, which is what CanBacktrack decides.
+// useless on long ones, which is what CanRun decides.
 #pragma once
 
 #include <cstdint>
@@ -27,17 +27,34 @@ class Backtracker {
   // selects leftmost-longest instead of leftmost-first. On a match, fills
   // caps (an even count, -1 for a group that took no part) and returns true.
   // Requires CanRun(prog, limit - pos).
-  bool Run(const Prog& prog, EmptyOp cond, bool longest, const InputMemory& in, int pos,
-           int limit, bool anchored, std::span<int> caps);
+  bool Run(const Prog& prog, EmptyOp cond, bool longest, const InputMemory& in, int pos, int limit,
+           bool anchored, std::span<int> caps);
 
  private:
-  // Scratch reused between runs: the visited bits and the explicit stack.
-  std::vector<std::uint64_t> visited_;
   struct Job {
     std::uint32_t pc;
     int pos;
-    int slot;  // >= 0: restore caps[slot] to `pos` when popped
+    int slot;  // >= 0: put `pos` back into cap_[slot] when popped
   };
+
+  bool TryFrom(int start);
+  bool Visit(std::uint32_t pc, int pos);
+  RuneStep StepAt(int pos) const;
+  void Record(int end);
+
+  // The run under way: its parameters, and the capture positions of the
+  // path being explored.
+  const Prog* prog_ = nullptr;
+  const InputMemory* in_ = nullptr;
+  bool longest_ = false;
+  int base_ = 0;  // the search's first position: column 0 of the visited set
+  int limit_ = 0;
+  std::size_t width_ = 0;  // positions base_..limit_
+  std::span<int> caps_;    // the caller's: the best match found so far
+  bool matched_ = false;
+  std::vector<int> cap_;
+  // Scratch reused between runs: the visited bits and the explicit stack.
+  std::vector<std::uint64_t> visited_;
   std::vector<Job> jobs_;
 };
 

@@ -8,6 +8,8 @@
 #include <span>
 #include <vector>
 
+#include "Regexp/backtrack.h"
+#include "Regexp/dfa.h"
 #include "Regexp/input.h"
 #include "Regexp/syntax/prog.h"
 
@@ -72,6 +74,14 @@ class Machine {
   InputBytes inputBytes;
   InputString inputString;
   InputReader inputReader;
+
+  // The faster executors' scratch, made on first use and kept with the
+  // machine, so that a search takes no lock beyond get() and put(): DFAs of
+  // the program (forward) and of the reversed program (backward, for match
+  // starts), and the bounded backtracker for capture groups.
+  std::unique_ptr<Dfa> forward;
+  std::unique_ptr<Dfa> reverse;
+  Backtracker backtracker;
 
  private:
   // One step of add's walk: visit an instruction, or put back a capture slot

@@ -56,9 +56,10 @@ class Prefilter {
     std::uint8_t lo, hi;
   };
   // How candidates are found: memchr for one byte, a byte set (as a few
-  // ranges tested 16 bytes at a time, or a table), or a pair of bytes at
-  // two offsets (a few keys tested 16 bytes at a time, or a table).
-  enum class Scan : std::uint8_t { Byte, ByteSet, Pair };
+  // ranges tested 16 bytes at a time, or a table), a pair of bytes at two
+  // offsets (a few keys tested 16 bytes at a time, or a table), or memchr
+  // for the rarest byte of a single literal (falling back to the pair).
+  enum class Scan : std::uint8_t { Byte, ByteSet, Pair, Rare };
 
   // The walk over the program that finds the literals or first bytes.
   class Builder;
@@ -66,6 +67,7 @@ class Prefilter {
   Prefilter() = default;
   static std::optional<Prefilter> FromLiterals(std::vector<Literal> literals, bool exact);
   static std::optional<Prefilter> FromFirstBytes(const std::array<std::uint64_t, 4>& set);
+  static PairKey KeyOf(const Literal& lit, std::size_t a, std::size_t b);
   void UseByteSet(const std::array<std::uint64_t, 4>& set);
   bool InSet(unsigned char c) const { return (set_[c >> 6] >> (c & 63) & 1) != 0; }
   bool InPairs(unsigned char a, unsigned char b) const {
@@ -77,18 +79,21 @@ class Prefilter {
   bool Accept(const unsigned char* text, std::size_t size, std::size_t pos) const;
   std::size_t NextByteSet(const unsigned char* text, std::size_t size, std::size_t from) const;
   std::size_t NextPair(const unsigned char* text, std::size_t size, std::size_t from) const;
+  std::size_t NextRare(const unsigned char* text, std::size_t size, std::size_t from) const;
 
   Scan scan_ = Scan::Byte;
   bool exact_ = false;
-  std::uint8_t byte_ = 0;                   // Scan::Byte
-  std::array<std::uint64_t, 4> set_{};      // Scan::ByteSet: the bytes at offset 0
-  std::vector<ByteRange> ranges_;           // Scan::ByteSet: the same set as ranges
-  std::size_t offsetA_ = 0, offsetB_ = 0;   // Scan::Pair: offsetA_ < offsetB_
-  std::vector<PairKey> keys_;               // Scan::Pair, when few enough to test at once
-  std::vector<std::uint64_t> pairs_;        // Scan::Pair: 65536 bits, (byte at A) << 8 | (byte at B)
-  std::vector<Literal> literals_;           // in pattern order; none for a first-byte set
-  bool verify_ = false;                     // a candidate must be checked against literals_
-  std::size_t minLength_ = 0;               // of the literals; 1 for a first-byte set
+  std::uint8_t byte_ = 0;                  // Scan::Byte
+  std::array<std::uint64_t, 4> set_{};     // Scan::ByteSet: the bytes at offset 0
+  std::vector<ByteRange> ranges_;          // Scan::ByteSet: the same set as ranges
+  std::size_t offsetA_ = 0, offsetB_ = 0;  // Scan::Pair: offsetA_ < offsetB_
+  std::vector<PairKey> keys_;              // Scan::Pair, when few enough to test at once
+  std::uint8_t rareByte_ = 0;              // Scan::Rare: the literal's rarest byte
+  std::size_t rareOffset_ = 0;             // Scan::Rare: its offset in the literal
+  std::vector<std::uint64_t> pairs_;       // Scan::Pair: 65536 bits, (byte at A) << 8 | (byte at B)
+  std::vector<Literal> literals_;          // in pattern order; none for a first-byte set
+  bool verify_ = false;                    // a candidate must be checked against literals_
+  std::size_t minLength_ = 0;              // of the literals; 1 for a first-byte set
 };
 
 }  // namespace regexp::detail

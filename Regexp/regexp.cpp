@@ -2,6 +2,7 @@
 // and the facts derived from it, and the record's cache of idle machines.
 #include "Regexp/regexp.h"
 
+#include "Regexp/exec.h"
 #include "Regexp/machine.h"
 #include "Regexp/syntax/compile.h"
 #include "Regexp/syntax/parse.h"
@@ -30,6 +31,7 @@ std::expected<std::shared_ptr<Regexp>, Error> FullCompile(std::string_view patte
   re->prefix_ = std::move(prefix.prefix);
   re->prefixComplete_ = prefix.complete;
   if (!re->prefix_.empty()) re->prefixRune_ = utf8::DecodeRune(re->prefix_, 0).rune;
+  re->plan_ = std::make_unique<const detail::SearchPlan>(std::move(*tree), simplified, re->prog_);
   return re;
 }
 

@@ -86,6 +86,7 @@ class StringReader final : public RuneReader {
 
 namespace detail {
 class Machine;
+class SearchPlan;
 void AppendBytes(std::vector<std::uint8_t>& out, Bytes b);
 }  // namespace detail
 
@@ -253,6 +254,10 @@ class Regexp {
   std::string replaceAllString(std::string_view src, int ncap, const StringStep& step) const;
   std::vector<std::uint8_t> replaceAllBytes(Bytes src, int ncap, const BytesStep& step) const;
 
+  // What the faster executors need besides the program (prefilter, reversed
+  // program, character classes); read through SearchPlan::Of.
+  friend class detail::SearchPlan;
+
   std::string expr_;
   detail::Prog prog_;
   std::string prefix_;
@@ -262,6 +267,7 @@ class Regexp {
   int numSubexp_ = 0;
   std::vector<std::string> subexpNames_;
   bool longest_ = false;
+  std::unique_ptr<const detail::SearchPlan> plan_;
   mutable std::mutex mu_;
   mutable std::vector<std::unique_ptr<detail::Machine>> machine_;
 };

@@ -34,6 +34,7 @@ constexpr Rune NotNLRanges[] = {0, 9, 11, MaxRune};
 
 class Compiler {
  public:
+  explicit Compiler(bool reversed) : reversed_(reversed) {}
   Prog Run(const Node* root);
 
  private:
@@ -54,10 +55,12 @@ class Compiler {
   Frag Plus(Frag body, bool greedy);
   Frag Quest(Frag body, bool greedy);
   Frag Nop() { return Single(InstOp::Nop); }
+  Frag EmptyWidth(EmptyOp op);
   void Drop(const Frag& f);
 
   Prog prog_;
   int maxCap_ = 0;
+  bool reversed_;
 };
 
 std::uint32_t Compiler::Emit(InstOp op, std::uint32_t arg, std::vector<Rune> runes) {
@@ -96,8 +99,9 @@ Frag Compiler::Single(InstOp op, std::uint32_t arg, std::vector<Rune> runes) {
 // instruction is left holding a link instead of a target.
 void Compiler::Drop(const Frag& f) { Patch(f.exits, 0); }
 
-// One instruction per character. A character that has other case forms is
-// matched through its fold orbit when the literal is case-insensitive.
+// One instruction per character (joined by Concat, so backwards in a reversed
+// program). A character that has other case forms is matched through its
+// fold orbit when the literal is case-insensitive.
 Frag Compiler::Literal(const Node* node) {
   const bool fold = (node->flags & FoldCase) != 0;
   std::vector<Frag> parts;
@@ -123,9 +127,10 @@ Frag Compiler::CharClass(const Node* node) {
   return Single(InstOp::Rune, 0, r);
 }
 
-// Slots 2n and 2n+1 hold where group n begins and ends.
+// Slots 2n and 2n+1 hold where group n begins and ends. A reversed program
+// records no groups.
 Frag Compiler::Capture(int group, Frag body) {
-  if (body.entry == 0) return body;
+  if (body.entry == 0 || reversed_) return body;
   const auto slot = static_cast<std::uint32_t>(2 * group);
   const std::uint32_t open = Emit(InstOp::Capture, slot);
   prog_.inst[open].out = body.entry;
@@ -134,6 +139,8 @@ Frag Compiler::Capture(int group, Frag body) {
   return {open, Exit(close, false), body.nullable};
 }
 
+// Joins the parts in order, or from the last to the first in a reversed
+// program.
 Frag Compiler::Concat(const std::vector<Frag>& parts) {
   if (parts.empty()) return Nop();
   bool fails = false;
@@ -142,13 +149,30 @@ Frag Compiler::Concat(const std::vector<Frag>& parts) {
     for (const Frag& part : parts) Drop(part);
     return {};
   }
-  Frag whole = parts.front();
-  for (std::size_t i = 1; i < parts.size(); ++i) {
-    Patch(whole.exits, parts[i].entry);
-    whole.exits = parts[i].exits;
-    whole.nullable = whole.nullable && parts[i].nullable;
+  const std::size_t n = parts.size();
+  const auto at = [&](std::size_t i) -> const Frag& { return parts[reversed_ ? n - 1 - i : i]; };
+  Frag whole = at(0);
+  for (std::size_t i = 1; i < n; ++i) {
+    Patch(whole.exits, at(i).entry);
+    whole.exits = at(i).exits;
+    whole.nullable = whole.nullable && at(i).nullable;
   }
   return whole;
+}
+
+// Read backwards, the beginning of a line or of the text is where reading
+// ends, and the other way round.
+Frag Compiler::EmptyWidth(EmptyOp op) {
+  if (reversed_) {
+    constexpr EmptyOp Mirror[][2] = {{EmptyBeginLine, EmptyEndLine},
+                                     {EmptyEndLine, EmptyBeginLine},
+                                     {EmptyBeginText, EmptyEndText},
+                                     {EmptyEndText, EmptyBeginText}};
+    for (const auto& [from, to] : Mirror) {
+      if (op == from) return Single(InstOp::EmptyWidth, to);
+    }
+  }
+  return Single(InstOp::EmptyWidth, op);
 }
 
 // An Alt chain whose Out branches are taken in the order written, so the
@@ -211,14 +235,14 @@ Frag Compiler::Build(const Node* node, std::vector<Frag> subs) {
     case Op::AnyCharNotNL:
       return Single(InstOp::RuneAnyNotNL, 0, {std::begin(NotNLRanges), std::end(NotNLRanges)});
     case Op::AnyChar: return Single(InstOp::RuneAny, 0, {0, MaxRune});
-    case Op::BeginLine: return Single(InstOp::EmptyWidth, EmptyBeginLine);
-    case Op::EndLine: return Single(InstOp::EmptyWidth, EmptyEndLine);
-    case Op::BeginText: return Single(InstOp::EmptyWidth, EmptyBeginText);
-    case Op::EndText: return Single(InstOp::EmptyWidth, EmptyEndText);
-    case Op::WordBoundary: return Single(InstOp::EmptyWidth, EmptyWordBoundary);
-    case Op::NoWordBoundary: return Single(InstOp::EmptyWidth, EmptyNoWordBoundary);
+    case Op::BeginLine: return EmptyWidth(EmptyBeginLine);
+    case Op::EndLine: return EmptyWidth(EmptyEndLine);
+    case Op::BeginText: return EmptyWidth(EmptyBeginText);
+    case Op::EndText: return EmptyWidth(EmptyEndText);
+    case Op::WordBoundary: return EmptyWidth(EmptyWordBoundary);
+    case Op::NoWordBoundary: return EmptyWidth(EmptyNoWordBoundary);
     case Op::Capture:
-      maxCap_ = std::max(maxCap_, node->cap);
+      if (!reversed_) maxCap_ = std::max(maxCap_, node->cap);
       return Capture(node->cap, subs[0]);
     case Op::Star: return Star(subs[0], greedy);
     case Op::Plus: return Plus(subs[0], greedy);
@@ -268,6 +292,8 @@ Prog Compiler::Run(const Node* root) {
 
 }  // namespace
 
-Prog Compile(const Node* simplified) { return Compiler().Run(simplified); }
+Prog Compile(const Node* simplified) { return Compiler(false).Run(simplified); }
+
+Prog CompileReversed(const Node* simplified) { return Compiler(true).Run(simplified); }
 
 }  // namespace regexp::detail

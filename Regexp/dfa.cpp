@@ -1,0 +1,587 @@
+// The lazy DFA. A state is the machine's run queue at one position reduced to
+// what decides the future: the ordered list of instructions that wait for a
+// character, for the match or for an empty-width condition that cannot be
+// judged yet, plus a few flag bits. Conditions that depend on the next
+// character (end of line or text, word boundaries) stay pending in the state
+// and are settled when that character is read, by expanding the list again
+// with the conditions now known; expansion in list order keeps the machine's
+// priority order, so leftmost-first results come out the same. (With a
+// condition pending, a leftmost-first list holds every instruction visited,
+// not only the waiting ones: see settle.)
+#include "Regexp/dfa.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Regexp/unicode/unicode.h"
+
+namespace regexp::detail {
+namespace {
+
+// Flag bits of a state, stored ahead of its instruction list in its key.
+constexpr std::uint32_t FlagAfterMask = 0xFF;    // conditions known to hold at the position
+constexpr std::uint32_t FlagLastWord = 1U << 8;  // the character before was a word character
+constexpr std::uint32_t FlagMatched = 1U << 9;   // a match ended before the last character read
+constexpr std::uint32_t FlagLoop = 1U << 10;     // a new match may still begin at every position
+constexpr int NeedShift = 16;                    // conditions that pending instructions test
+
+// Separates the groups of a leftmost-longest list, each holding the paths
+// that began at one position (earliest first). Instruction 0 is never
+// entered, so its index is free for this.
+constexpr std::uint32_t Mark = 0;
+
+// Bytes the cache counts for a hash table node beyond the key itself.
+constexpr std::size_t NodeOverhead = 64;
+
+bool IsWordChar(Rune r) {
+  return (r >= 'A' && r <= 'Z') || (r >= 'a' && r <= 'z') || (r >= '0' && r <= '9') || r == '_';
+}
+
+bool Accepts(const Inst& inst, Rune c) {
+  switch (inst.op) {
+    case InstOp::Rune:
+      return MatchRune(inst, c);
+    case InstOp::Rune1:
+      return c == inst.runes[0];
+    case InstOp::RuneAny:
+      return true;
+    case InstOp::RuneAnyNotNL:
+      return c != '\n';
+    default:
+      return false;
+  }
+}
+
+// The character that ends at byte `end` (0 < end), as the machine reads the
+// context at a position.
+Rune RuneBefore(const unsigned char* data, std::size_t end) {
+  return data[end - 1] < RuneSelf ? data[end - 1] : utf8::DecodeLastRune(data, end).rune;
+}
+
+bool IsContinuation(unsigned char b) {
+  return (b & 0xC0) == 0x80;
+}
+
+// The decoder's answer for the commonest multi-byte characters (two bytes,
+// and three bytes away from the overlong and surrogate corners) without a
+// call; any other sequence, valid or not, goes to the decoder.
+utf8::Decoded DecodeAt(const unsigned char* data, std::size_t size, std::size_t p) {
+  const unsigned char b0 = data[p];
+  if (b0 >= 0xC2 && b0 <= 0xDF && p + 1 < size && IsContinuation(data[p + 1])) {
+    return {(b0 & 0x1F) << 6 | (data[p + 1] & 0x3F), 2};
+  }
+  if (b0 >= 0xE1 && b0 <= 0xEF && b0 != 0xED && p + 2 < size && IsContinuation(data[p + 1]) &&
+      IsContinuation(data[p + 2])) {
+    return {(b0 & 0x0F) << 12 | (data[p + 1] & 0x3F) << 6 | (data[p + 2] & 0x3F), 3};
+  }
+  return utf8::DecodeRune(data, size, p);
+}
+
+// The same for the character that ends at byte `end` of text (end > 0).
+utf8::Decoded DecodeBefore(const unsigned char* text, std::size_t end) {
+  if (end >= 2 && IsContinuation(text[end - 1])) {
+    const unsigned char b1 = text[end - 2];
+    if (b1 >= 0xC2 && b1 <= 0xDF) return {(b1 & 0x1F) << 6 | (text[end - 1] & 0x3F), 2};
+    if (end >= 3 && IsContinuation(b1)) {
+      const unsigned char b0 = text[end - 3];
+      if (b0 >= 0xE1 && b0 <= 0xEF && b0 != 0xED) {
+        return {(b0 & 0x0F) << 12 | (b1 & 0x3F) << 6 | (text[end - 1] & 0x3F), 3};
+      }
+    }
+  }
+  return utf8::DecodeLastRune(text, end);
+}
+
+std::uint32_t ListAt(const std::string& key, std::size_t i) {
+  std::uint32_t pc;
+  std::memcpy(&pc, key.data() + 4 * (i + 1), 4);
+  return pc;
+}
+
+std::size_t ListSize(const std::string& key) {
+  return key.size() / 4 - 1;
+}
+
+}  // namespace
+
+RuneClasses::RuneClasses(const Prog& prog) {
+  std::vector<Rune> cuts;
+  const auto cut = [&cuts](Rune r) {
+    if (r > 0 && r <= MaxRune) cuts.push_back(r);
+  };
+  const auto single = [&cut](Rune r) {
+    cut(r);
+    cut(r + 1);
+  };
+  bool conditions = false;
+  for (const Inst& inst : prog.inst) {
+    switch (inst.op) {
+      case InstOp::Rune1:
+        single(inst.runes[0]);
+        break;
+      case InstOp::Rune:
+        if (inst.runes.size() == 1) {
+          const Rune r0 = inst.runes[0];
+          single(r0);
+          if ((inst.arg & 1) != 0) {
+            for (Rune r = unicode::SimpleFold(r0); r != r0; r = unicode::SimpleFold(r)) single(r);
+          }
+        } else {
+          for (std::size_t i = 0; i + 1 < inst.runes.size(); i += 2) {
+            cut(inst.runes[i]);
+            cut(inst.runes[i + 1] + 1);
+          }
+        }
+        break;
+      case InstOp::RuneAnyNotNL:
+        single('\n');
+        break;
+      case InstOp::EmptyWidth:
+        conditions = true;
+        break;
+      default:
+        break;
+    }
+  }
+  if (conditions) {
+    single('\n');
+    single('_');
+    for (const auto& [lo, hi] : {std::pair{'0', '9'}, std::pair{'A', 'Z'}, std::pair{'a', 'z'}}) {
+      cut(lo);
+      cut(hi + 1);
+    }
+  }
+  std::ranges::sort(cuts);
+  cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+  starts_ = std::move(cuts);
+  for (Rune b = 0; b < RuneSelf; ++b) ascii_[static_cast<std::size_t>(b)] = of(b);
+}
+
+std::uint32_t RuneClasses::of(Rune r) const {
+  return static_cast<std::uint32_t>(std::ranges::upper_bound(starts_, r) - starts_.begin());
+}
+
+std::size_t StartSkip::next(std::string_view text, std::size_t from) const {
+  if (prefilter != nullptr) return prefilter->Next(text, from);
+  return text.find(prefix, from);
+}
+
+void Dfa::Workq::reset(std::size_t numInst) {
+  sparse.assign(numInst, 0);
+  dense.assign(numInst, 0);
+  visited = 0;
+  list.clear();
+  list.reserve(numInst);
+}
+
+void Dfa::Workq::mark() {
+  if (!list.empty() && list.back() != Mark) list.push_back(Mark);
+}
+
+Dfa::Dfa(const Prog& prog, const RuneClasses& classes, bool longest, StartSkip skip,
+         std::size_t budget)
+    : prog_(&prog),
+      classes_(&classes),
+      numClasses_(classes.count()),
+      longest_(longest),
+      skip_(skip),
+      budget_(budget) {
+  starts_.fill(Unknown);
+  if (numClasses_ > MaxRuneClasses || prog.inst.size() > MaxDfaInstructions) {
+    failed_ = true;
+    return;
+  }
+  q0_.reset(prog.inst.size());
+  q1_.reset(prog.inst.size());
+  // Every condition on a path of empty steps from the start, whether or not
+  // it holds: the start's expansion at a position may test any of them.
+  std::vector<bool> seen(prog.inst.size(), false);
+  stack_.assign(1, static_cast<std::uint32_t>(prog.start));
+  while (!stack_.empty()) {
+    const std::uint32_t pc = stack_.back();
+    stack_.pop_back();
+    if (pc == 0 || seen[pc]) continue;
+    seen[pc] = true;
+    const Inst& inst = prog.inst[pc];
+    switch (inst.op) {
+      case InstOp::Alt:
+      case InstOp::AltMatch:
+        stack_.push_back(inst.arg);
+        stack_.push_back(inst.out);
+        break;
+      case InstOp::EmptyWidth:
+        startNeed_ |= static_cast<EmptyOp>(inst.arg & 0xFF);
+        stack_.push_back(inst.out);
+        break;
+      case InstOp::Nop:
+      case InstOp::Capture:
+        stack_.push_back(inst.out);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+// Adds pc and every instruction reachable from it without reading a
+// character, in the order of the machine's walk (preferred branch first).
+// An empty-width instruction whose condition does not hold under `flags`
+// stays in the list: its condition may hold once the next character is known.
+void Dfa::expand(Workq& q, std::uint32_t pc, EmptyOp flags) {
+  stack_.assign(1, pc);
+  while (!stack_.empty()) {
+    pc = stack_.back();
+    stack_.pop_back();
+    while (pc != 0 && !q.contains(pc)) {
+      q.visit(pc);
+      const Inst& inst = prog_->inst[pc];
+      switch (inst.op) {
+        case InstOp::Alt:
+        case InstOp::AltMatch:
+          stack_.push_back(inst.arg);
+          pc = inst.out;
+          continue;
+        case InstOp::Nop:
+        case InstOp::Capture:
+          pc = inst.out;
+          continue;
+        case InstOp::EmptyWidth:
+          if ((inst.arg & 0xFF & ~static_cast<std::uint32_t>(flags)) == 0) {
+            pc = inst.out;
+            continue;
+          }
+          q.list.push_back(pc);
+          break;
+        case InstOp::Fail:
+          break;
+        default:
+          q.list.push_back(pc);
+          break;
+      }
+      break;
+    }
+  }
+}
+
+// The state's paths expanded under the complete conditions at its position,
+// followed (lowest priority, a group of its own) by a new path from the
+// start when one may still begin there.
+void Dfa::expandState(Workq& q, const StateInfo& s, EmptyOp flags) {
+  q.clear();
+  const std::size_t n = ListSize(*s.key);
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint32_t pc = ListAt(*s.key, i);
+    if (pc == Mark) {
+      q.mark();
+    } else {
+      expand(q, pc, flags);
+    }
+  }
+  if ((s.flags & FlagLoop) != 0) {
+    if (longest_) q.mark();
+    expand(q, static_cast<std::uint32_t>(prog_->start), flags);
+  }
+}
+
+// The conditions at a state's position once the character after it (c, or
+// NoRune at the end of the text) is known.
+EmptyOp Dfa::flagsBefore(const StateInfo& s, Rune c) const {
+  auto flags = static_cast<EmptyOp>(s.flags & FlagAfterMask);
+  if (c == '\n') {
+    flags |= EmptyEndLine;
+  } else if (c == NoRune) {
+    flags |= EmptyEndLine | EmptyEndText;
+  }
+  const bool wasWord = (s.flags & FlagLastWord) != 0;
+  flags |= IsWordChar(c) != wasWord ? EmptyWordBoundary : EmptyNoWordBoundary;
+  return flags;
+}
+
+bool Dfa::matchesAtEnd(std::uint32_t value, Rune lookahead) {
+  const StateInfo& s = info(value);
+  expandState(q0_, s, flagsBefore(s, lookahead));
+  return std::ranges::any_of(q0_.list, [this](std::uint32_t pc) {
+    return pc != Mark && prog_->inst[pc].op == InstOp::Match;
+  });
+}
+
+std::uint32_t Dfa::next(std::uint32_t value, Rune c, std::uint32_t cls, std::int64_t progress) {
+  const StateInfo s = info(value);
+  expandState(q0_, s, flagsBefore(s, c));
+  q1_.clear();
+  const EmptyOp after = c == '\n' ? EmptyBeginLine : 0;
+  bool matched = false;
+  for (const std::uint32_t pc : q0_.list) {
+    if (pc == Mark) {
+      // Leftmost-longest: once a group has matched, the paths that began
+      // later can only give a match that starts further right.
+      if (matched) break;
+      q1_.mark();
+      continue;
+    }
+    const Inst& inst = prog_->inst[pc];
+    if (inst.op == InstOp::Match) {
+      matched = true;
+      // Leftmost-first: every later path has lower priority than this match.
+      if (!longest_) break;
+      continue;
+    }
+    if (Accepts(inst, c)) expand(q1_, inst.out, after);
+  }
+  const bool loop = (s.flags & FlagLoop) != 0 && !matched;
+  const std::uint32_t flags = (matched ? FlagMatched : 0) | (loop ? FlagLoop : 0);
+  const std::uint64_t resets = resets_;
+  const std::uint32_t target = settle(flags, after, IsWordChar(c), progress);
+  // An emptied cache holds no row for the state left behind.
+  if (target != Unknown && resets == resets_) trans_[(value >> 1) + cls] = target;
+  return target;
+}
+
+// The state of the paths expanded into q1_ at a position where the
+// conditions `after` are known to hold and the character before is a word
+// character or not.
+std::uint32_t Dfa::settle(std::uint32_t flags, EmptyOp after, bool lastWord,
+                          std::int64_t progress) {
+  EmptyOp pending = 0;
+  for (const std::uint32_t pc : q1_.list) {
+    if (pc != Mark && prog_->inst[pc].op == InstOp::EmptyWidth) {
+      pending |= static_cast<EmptyOp>(prog_->inst[pc].arg & 0xFF);
+    }
+  }
+  const EmptyOp need = pending | ((flags & FlagLoop) != 0 ? startNeed_ : 0);
+  // The context of the position matters only to conditions still to test.
+  if (need != 0) {
+    flags |=
+        after | (lastWord ? FlagLastWord : 0) | (static_cast<std::uint32_t>(need) << NeedShift);
+  }
+  if (longest_ || pending == 0) return cached(q1_.list, flags, progress);
+  // Leftmost-first with a pending condition: once it holds, the walk from it
+  // may come back to instructions visited before it (through a loop), which
+  // the machine would not enter twice. Keeping every instruction visited, in
+  // order, lets the second expansion see them as visited, as the machine does.
+  visitOrder_.assign(q1_.dense.begin(),
+                     q1_.dense.begin() + static_cast<std::ptrdiff_t>(q1_.visited));
+  return cached(visitOrder_, flags, progress);
+}
+
+std::uint32_t Dfa::start(bool anchored, Rune before, std::int64_t progress) {
+  const std::size_t context = before == NoRune     ? 0
+                              : before == '\n'     ? 1
+                              : IsWordChar(before) ? 2
+                                                   : 3;
+  const std::size_t slot = (anchored ? 4 : 0) + context;
+  if (starts_[slot] != Unknown) return starts_[slot];
+  const EmptyOp after = context == 0   ? EmptyBeginText | EmptyBeginLine
+                        : context == 1 ? EmptyBeginLine
+                                       : 0;
+  q1_.clear();
+  if (anchored) expand(q1_, static_cast<std::uint32_t>(prog_->start), after);
+  const std::uint32_t value = settle(anchored ? 0 : FlagLoop, after, context == 2, progress);
+  if (value != Unknown) starts_[slot] = value;
+  return value;
+}
+
+// The state with this list and these flags, made and given an empty row when
+// it is new. Leftmost-longest lists are put in a canonical form first: the
+// order within a group does not matter there.
+std::uint32_t Dfa::cached(std::vector<std::uint32_t>& list, std::uint32_t flags,
+                          std::int64_t progress) {
+  if (!list.empty() && list.back() == Mark) list.pop_back();
+  if (longest_) {
+    auto group = list.begin();
+    while (group != list.end()) {
+      const auto end = std::find(group, list.end(), Mark);
+      std::sort(group, end);
+      group = end == list.end() ? end : end + 1;
+    }
+  }
+  key_.resize(4 * (list.size() + 1));
+  std::memcpy(key_.data(), &flags, 4);
+  if (!list.empty()) std::memcpy(key_.data() + 4, list.data(), 4 * list.size());
+  if (const auto found = index_.find(key_); found != index_.end()) return found->second;
+
+  const std::size_t cost = key_.size() + NodeOverhead + sizeof(StateInfo) + 4 * numClasses_;
+  if (!makeRoom(cost, progress)) return Unknown;
+  const std::size_t row = trans_.size();
+  if (row + numClasses_ > trans_.capacity()) {
+    const std::size_t limit = budget_ / 4;
+    trans_.reserve(std::min(limit, std::max(2 * trans_.capacity(), row + 64 * numClasses_)));
+  }
+  trans_.resize(row + numClasses_, Unknown);
+  const bool empty = list.empty();
+  const bool loop = (flags & FlagLoop) != 0;
+  const bool matched = (flags & FlagMatched) != 0;
+  const bool special = matched || (empty && !loop) || (empty && loop && skip_.active());
+  const auto value = static_cast<std::uint32_t>(row << 1) | (special ? 1U : 0U);
+  const auto [it, inserted] = index_.emplace(key_, value);
+  states_.push_back({&it->first, flags});
+  used_ += cost;
+  return value;
+}
+
+// Makes room for a state of `cost` bytes, emptying the cache when it is
+// full; fails when the cache was last emptied too recently to be worth it.
+bool Dfa::makeRoom(std::size_t cost, std::int64_t progress) {
+  if (used_ + cost <= budget_) return true;
+  const std::int64_t now = scanned_ + progress;
+  if (now - scannedAtReset_ < 10 * static_cast<std::int64_t>(states_.size()) || cost > budget_) {
+    fail();
+    return false;
+  }
+  index_.clear();
+  states_.clear();
+  trans_.clear();
+  used_ = 0;
+  starts_.fill(Unknown);
+  scannedAtReset_ = now;
+  ++resets_;
+  return true;
+}
+
+void Dfa::fail() {
+  failed_ = true;
+  index_ = {};
+  states_ = {};
+  trans_ = {};
+  used_ = 0;
+  starts_.fill(Unknown);
+}
+
+Dfa::Result Dfa::searchForward(std::string_view text, int pos, bool anchored, bool firstOnly) {
+  if (failed_) return {Outcome::Failed, -1};
+  const auto* data = reinterpret_cast<const unsigned char*>(text.data());
+  const int size = static_cast<int>(text.size());
+  int p = pos;
+  int prev = pos;  // where the character read last began
+  int lastMatch = -1;
+  const auto finish = [&](Outcome outcome, int at) {
+    scanned_ += p - pos;
+    return Result{outcome, at};
+  };
+  std::uint32_t v =
+      start(anchored, pos > 0 ? RuneBefore(data, static_cast<std::size_t>(pos)) : NoRune, 0);
+  if (v == Unknown) return finish(Outcome::Failed, -1);
+  for (;;) {
+    if ((v & 1) != 0) {
+      const StateInfo& s = info(v);
+      const bool empty = ListSize(*s.key) == 0;
+      if ((s.flags & FlagMatched) != 0) {
+        lastMatch = prev;
+        if (firstOnly) return finish(Outcome::Match, lastMatch);
+      }
+      if (empty && (s.flags & FlagLoop) == 0) {
+        return finish(lastMatch >= 0 ? Outcome::Match : Outcome::NoMatch, lastMatch);
+      }
+      if (empty && skip_.active()) {
+        // Back at the start with no path alive: jump to where a match can begin.
+        const std::size_t q = skip_.next(text, static_cast<std::size_t>(p));
+        if (q == std::string_view::npos) return finish(Outcome::NoMatch, -1);
+        if (static_cast<int>(q) > p) {
+          p = static_cast<int>(q);
+          v = start(false, RuneBefore(data, q), p - pos);
+          if (v == Unknown) return finish(Outcome::Failed, -1);
+        }
+      }
+    }
+    const std::uint32_t* trans = trans_.data();
+    std::uint32_t row = v >> 1;
+    std::uint32_t nv = 0;
+    Rune r = NoRune;
+    std::uint32_t cls = 0;
+    int width = 0;
+    while (p < size) {
+      const unsigned char b = data[p];
+      if (b < RuneSelf) {
+        r = b;
+        width = 1;
+        cls = classes_->ascii(b);
+      } else {
+        const utf8::Decoded d =
+            DecodeAt(data, static_cast<std::size_t>(size), static_cast<std::size_t>(p));
+        r = d.rune;
+        width = d.width;
+        cls = classes_->of(r);
+      }
+      nv = trans[row + cls];
+      if ((nv & 1) != 0) break;
+      row = nv >> 1;
+      p += width;
+    }
+    if (p >= size) {
+      if (matchesAtEnd(row << 1, NoRune)) lastMatch = size;
+      return finish(lastMatch >= 0 ? Outcome::Match : Outcome::NoMatch, lastMatch);
+    }
+    if (nv == Unknown) {
+      nv = next(row << 1, r, cls, p - pos);
+      if (nv == Unknown) return finish(Outcome::Failed, -1);
+    }
+    prev = p;
+    p += width;
+    v = nv;
+  }
+}
+
+Dfa::Result Dfa::searchReverse(std::string_view text, int pos, int end) {
+  if (failed_) return {Outcome::Failed, -1};
+  const auto* data = reinterpret_cast<const unsigned char*>(text.data());
+  const auto size = text.size();
+  int x = end;
+  int prev = end;  // where the character read last ended
+  int lastMatch = -1;
+  const auto finish = [&](Outcome outcome, int at) {
+    scanned_ += end - x;
+    return Result{outcome, at};
+  };
+  const Rune after = static_cast<std::size_t>(end) < size
+                         ? utf8::DecodeRune(data, size, static_cast<std::size_t>(end)).rune
+                         : NoRune;
+  std::uint32_t v = start(true, after, 0);
+  if (v == Unknown) return finish(Outcome::Failed, -1);
+  const unsigned char* from = data + pos;
+  for (;;) {
+    if ((v & 1) != 0) {
+      const StateInfo& s = info(v);
+      if ((s.flags & FlagMatched) != 0) lastMatch = prev;
+      if (ListSize(*s.key) == 0 && (s.flags & FlagLoop) == 0) {
+        return finish(lastMatch >= 0 ? Outcome::Match : Outcome::NoMatch, lastMatch);
+      }
+    }
+    const std::uint32_t* trans = trans_.data();
+    std::uint32_t row = v >> 1;
+    std::uint32_t nv = 0;
+    Rune r = NoRune;
+    std::uint32_t cls = 0;
+    int width = 0;
+    while (x > pos) {
+      const unsigned char b = data[x - 1];
+      if (b < RuneSelf) {
+        r = b;
+        width = 1;
+        cls = classes_->ascii(b);
+      } else {
+        const utf8::Decoded d = DecodeBefore(from, static_cast<std::size_t>(x - pos));
+        r = d.rune;
+        width = d.width;
+        cls = classes_->of(r);
+      }
+      nv = trans[row + cls];
+      if ((nv & 1) != 0) break;
+      row = nv >> 1;
+      x -= width;
+    }
+    if (x <= pos) {
+      const Rune lookahead = pos > 0 ? RuneBefore(data, static_cast<std::size_t>(pos)) : NoRune;
+      if (matchesAtEnd(row << 1, lookahead)) lastMatch = pos;
+      return finish(lastMatch >= 0 ? Outcome::Match : Outcome::NoMatch, lastMatch);
+    }
+    if (nv == Unknown) {
+      nv = next(row << 1, r, cls, end - x);
+      if (nv == Unknown) return finish(Outcome::Failed, -1);
+    }
+    prev = x;
+    x -= width;
+    v = nv;
+  }
+}
+
+}  // namespace regexp::detail

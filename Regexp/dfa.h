@@ -1,0 +1,175 @@
+// The lazy DFA: a deterministic automaton whose states are built from the
+// program on demand, while a search runs, and kept in a bounded cache. It
+// answers "does it match", "where does the leftmost match end" (forward) and
+// "where does it start" (backward from that end), with exactly the results of
+// the breadth-first machine, at a few table look-ups per character.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "Regexp/prefilter.h"
+#include "Regexp/syntax/prog.h"
+
+namespace regexp::detail {
+
+// Memory limit of one DFA's state cache: states, their instruction lists and
+// their transition rows together stay below this many bytes (as counted by
+// the cache, including an allowance for the hash table's nodes). A full cache
+// is emptied and refilled; a DFA that has to empty it again before it has
+// scanned ten bytes per state it held gives up for good, and its searches go
+// to the machine. Each idle machine of a record owns at most two DFAs
+// (forward and backward), so a record needs at most twice this per thread
+// searching with it, plus scratch of about 20 bytes per instruction (at most
+// MaxDfaInstructions, below).
+inline constexpr std::size_t DfaCacheBytes = std::size_t{2} << 20;
+
+// Most character classes a DFA works with: every state holds one transition
+// per class, and a wider alphabet would leave room for too few states.
+inline constexpr std::size_t MaxRuneClasses = 2048;
+
+// Largest program a DFA is built for: a state may list most of the program,
+// and a larger one would leave room for a few dozen states at most.
+inline constexpr std::size_t MaxDfaInstructions = DfaCacheBytes / 128;
+
+// The alphabet of a program's DFA: the rune space cut into classes of runes
+// that no instruction of the program tells apart. The cuts are the bounds of
+// every consuming instruction's ranges (a case-folded rune contributes each
+// rune of its orbit); when the program has empty-width conditions, newline and
+// the word characters get classes of their own too, since the conditions
+// around a character depend on whether it is one of them.
+class RuneClasses {
+ public:
+  explicit RuneClasses(const Prog& prog);
+
+  std::size_t count() const { return starts_.size() + 1; }
+  std::uint32_t ascii(unsigned char b) const { return ascii_[b]; }  // b < 0x80
+  std::uint32_t of(Rune r) const;                                   // 0 <= r <= MaxRune
+
+ private:
+  std::array<std::uint32_t, 128> ascii_{};
+  std::vector<Rune> starts_;  // first rune of every class but the first, ascending
+};
+
+// Where a forward search may skip to while no match is under way: the record's
+// prefilter, or else its literal prefix (every match begins with it).
+struct StartSkip {
+  const Prefilter* prefilter = nullptr;
+  std::string_view prefix;
+
+  bool active() const { return prefilter != nullptr || !prefix.empty(); }
+  // The first position >= from where a match can begin; npos for none.
+  std::size_t next(std::string_view text, std::size_t from) const;
+};
+
+class Dfa {
+ public:
+  enum class Outcome { NoMatch, Match, Failed };
+  struct Result {
+    Outcome outcome;
+    int pos;  // Match: the end (forward) or the start (reverse) of the match
+  };
+
+  // A DFA over `prog` (which must outlive it). `longest` selects
+  // leftmost-longest instead of leftmost-first; `skip`, when active, is used
+  // whenever a forward search is back at its start state.
+  Dfa(const Prog& prog, const RuneClasses& classes, bool longest, StartSkip skip = {},
+      std::size_t budget = DfaCacheBytes);
+
+  bool longest() const { return longest_; }
+  bool failed() const { return failed_; }
+  // How often the cache was emptied to make room, and the bytes it holds now.
+  std::uint64_t resets() const { return resets_; }
+  std::size_t cacheBytes() const { return used_; }
+
+  // Searches text from pos (conditions at pos look at the text before it) for
+  // the leftmost match, which must begin at pos when anchored, and returns
+  // where it ends; with firstOnly, the first match found of any kind ends the
+  // search (only whether there is one counts).
+  Result searchForward(std::string_view text, int pos, bool anchored, bool firstOnly);
+
+  // For a DFA of a reversed program, always leftmost-longest: reads text
+  // backwards from end down to pos and returns the smallest start from which
+  // the reversed program matches up to end.
+  Result searchReverse(std::string_view text, int pos, int end);
+
+ private:
+  // A state's transition row value: (row << 1) | special, where row is the
+  // offset of the state's row in trans_; Unknown for a transition not yet
+  // computed. Special states stop the fast loop: a match behind them, no
+  // path left, or (with a skip) the start state.
+  static constexpr std::uint32_t Unknown = 0xFFFFFFFF;
+
+  struct StateInfo {
+    const std::string* key;  // flags then instruction list, as stored in index_
+    std::uint32_t flags;
+  };
+
+  // A list of instructions in priority order with a membership set over
+  // every instruction visited, so that each is expanded once per position.
+  struct Workq {
+    std::vector<std::uint32_t> sparse;
+    std::vector<std::uint32_t> dense;
+    std::size_t visited = 0;
+    std::vector<std::uint32_t> list;  // consuming, match and blocked instructions; marks
+
+    void reset(std::size_t numInst);
+    void clear() {
+      visited = 0;
+      list.clear();
+    }
+    bool contains(std::uint32_t pc) const {
+      const std::uint32_t i = sparse[pc];
+      return i < visited && dense[i] == pc;
+    }
+    void visit(std::uint32_t pc) {
+      sparse[pc] = static_cast<std::uint32_t>(visited);
+      dense[visited++] = pc;
+    }
+    void mark();
+  };
+
+  void expand(Workq& q, std::uint32_t pc, EmptyOp flags);
+  void expandState(Workq& q, const StateInfo& s, EmptyOp flags);
+  EmptyOp flagsBefore(const StateInfo& s, Rune c) const;
+  bool matchesAtEnd(std::uint32_t value, Rune lookahead);
+  std::uint32_t next(std::uint32_t value, Rune c, std::uint32_t cls, std::int64_t progress);
+  std::uint32_t start(bool anchored, Rune before, std::int64_t progress);
+  std::uint32_t settle(std::uint32_t flags, EmptyOp after, bool lastWord, std::int64_t progress);
+  std::uint32_t cached(std::vector<std::uint32_t>& list, std::uint32_t flags,
+                       std::int64_t progress);
+  bool makeRoom(std::size_t cost, std::int64_t progress);
+  void fail();
+  const StateInfo& info(std::uint32_t value) const { return states_[(value >> 1) / numClasses_]; }
+
+  const Prog* prog_;
+  const RuneClasses* classes_;
+  std::size_t numClasses_;
+  bool longest_;
+  StartSkip skip_;
+  std::size_t budget_;
+  EmptyOp startNeed_ = 0;  // conditions an expansion from the start may test
+  bool failed_ = false;
+
+  std::unordered_map<std::string, std::uint32_t> index_;  // key -> value
+  std::vector<StateInfo> states_;
+  std::vector<std::uint32_t> trans_;
+  std::size_t used_ = 0;
+  std::array<std::uint32_t, 8> starts_;  // by anchoring and context before the start
+  std::int64_t scanned_ = 0;             // bytes scanned by finished searches
+  std::int64_t scannedAtReset_ = 0;
+  std::uint64_t resets_ = 0;
+
+  Workq q0_;
+  Workq q1_;
+  std::vector<std::uint32_t> stack_;
+  std::vector<std::uint32_t> visitOrder_;
+  std::string key_;
+};
+
+}  // namespace regexp::detail

@@ -1,0 +1,359 @@
+// The lazy DFA and the executor choice around it: cases where an automaton
+// is easy to get wrong (conditions judged from both neighbours, case-folding
+// orbits, invalid UTF-8 read forwards and backwards, empty matches, longest
+// mode, searches resumed in the middle of a text, start conditions) give the
+// same answer with the breadth-first machine forced and with the automatic
+// choice, at every start position and capture count; and the automaton's
+// bounded cache is emptied, or given up, without changing an answer.
+#include "Regexp/dfa.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Regexp/exec.h"
+#include "Regexp/strategy.h"
+#include "tests/regexp/support.h"
+
+namespace regexp::testing {
+namespace {
+
+// Restores the executor switch however a test ends.
+class MachineSwitch {
+ public:
+  MachineSwitch() : was_(detail::MachineForced()) {}
+  ~MachineSwitch() { detail::ForceMachine(was_); }
+  MachineSwitch(const MachineSwitch&) = delete;
+  MachineSwitch& operator=(const MachineSwitch&) = delete;
+
+ private:
+  bool was_;
+};
+
+struct Case {
+  const char* pattern;
+  std::uint16_t flags;
+  std::string text;
+};
+
+const std::uint16_t Multi = Perl & ~OneLine;
+
+std::vector<Case> TrickyCases() {
+  return {
+      // Line and text conditions, single- and multi-line, and their empty matches.
+      {"(?m)^\\w+$", Perl, "ab\ncd\n\nef\r\ngh"},
+      {"^$", Multi, "a\n\nb\n"},
+      {"$", Multi, "a\nb\n"},
+      {"^", Multi, "\n\na\n"},
+      {"a$", Perl, "a\na"},
+      {"a$", Multi, "a\r\na\n"},
+      {"\\Aa|b\\z", Perl, "abab"},
+      {"^abc", Perl, "abcabc"},
+      {"\\Aabc|\\Aab", Perl, "abcab"},
+      {"a^b|c", Perl, "a^bc"},
+      {"(?m)^b|a$", Perl, "a\nb"},
+      // Word boundaries: ASCII only, so é is no word character.
+      {"\\bx\\b", Perl, "\xC3\xA9x\xC3\xA9 x_x x"},
+      {"\\b", Perl, "ab cd"},
+      {"\\B", Perl, "ab cd\xC3\xA9"},
+      {"\\Bb", Perl, "ab b"},
+      {"\\bfoo\\b", Perl, "afoo foo foob"},
+      {"\\b\\B", Perl, "a b"},
+      {"x*\\b", Perl, "xx yx"},
+      // A condition that holds only once the next character is known leads
+      // back into a loop whose instructions were already visited there.
+      {"(?: \\b\\w|ab|\\B||[\\x{e9}a]){2,}", Perl | FoldCase, " ba\xC3\x89kA_\n"},
+      {"(?:\\B|x|)+y?", Perl, "axxa ax"},
+      {"(?i)\\bK\\w*", Perl,
+       "\xE2\x84\xAA"
+       "elvin kelvin Kelvin"},
+      // Case folding orbits.
+      {"(?i)k", Perl, "kK\xE2\x84\xAAx"},
+      {"(?i)s+", Perl, "sS\xC5\xBFx ss"},
+      {"(?i)\xCF\x83+", Perl, "\xCE\xA3\xCF\x83\xCF\x82\xCE\xA3 x"},
+      {"(?i)[k-m]+", Perl,
+       "\xE2\x84\xAA"
+       "lMx"},
+      {"(?i)stra\xC3\x9F"
+       "e",
+       Perl,
+       "STRA\xC3\x9F"
+       "E strasse"},
+      // Invalid UTF-8: a stray byte is U+FFFD of width 1, read either way.
+      {".", Perl,
+       "\xFF\xFE"
+       "a"},
+      {"\\x{FFFD}+", Perl,
+       "\xE2\x82"
+       "a\xEF\xBF\xBD\xC3"},
+      {"[^a]+", Perl,
+       "\xC3\xA9\xA9\xE2\x82\xAC\xAC"
+       "a\xF0\x9F\x98\x80\x80"},
+      {"\xC3\xA9+", Perl, "\xC3\xA9\xA9\xC3\xA9\xC3\xA9"},
+      {".+b", Perl,
+       "a\xF0\x9F\x98\x80\x80"
+       "b\xE2\x82\xAC"
+       "b"},
+      {"\\x{FFFD}b|\xE2\x82\xAC", Perl,
+       "\xE2\x82\xAC"
+       "b\xAC"
+       "b\xE2\x82"
+       "b"},
+      {"[^\\x{0}-\\x{7F}]+|\\p{Han}", Perl,
+       "\xED\xA0\x80 \xE0\x80\x80 \xE4\xB8\x80\x80\xE4\xB8\x80\xC3\xA9\xDF\xBF "
+       "\xEF\xBF\xBF\xE4\xB8"},
+      {"\\p{Han}+|\\x{FFFD}", Perl, "\x80\xE4\xB8\x80\xE4\xB8\xE4\xB8\x80\xC3"},
+      {"[\\x{10000}-\\x{10FFFF}]+", Perl,
+       "a\xF0\x9F\x98\x80\xF0\x9F\x98\x81"
+       "b\xF4\x90\x80\x80"},
+      // Empty matches and nullable loops.
+      {"a*", Perl, "baaac"},
+      {"a*?", Perl, "aa"},
+      {"|b", Perl, "abc"},
+      {"()", Perl, "ab"},
+      {"(a|)+", Perl, "aab"},
+      {"(a*)*b", Perl, "aaab ab b"},
+      {"", Perl, ""},
+      {"x*", Perl, ""},
+      // Priority of alternatives and repetitions, and leftmost-longest.
+      {"a|ab", Perl, "xab"},
+      {"(a|ab)(c|bcd)(d*)", Perl, "abcd"},
+      {"a+?b|a+", Perl, "aaab aa"},
+      {"Isa|Isaac|I", Perl, "Isaac Isa I"},
+      {"(a+|b+)*c?", Perl, "abba c"},
+      {"(\\w+)@(\\w+)\\.com", Perl, "mail abram@ur.com, isaac@moriah.com!"},
+      {"(a|b)*?c", Perl, "ababc abc"},
+      // Unicode classes and a pattern that cannot match.
+      {"\\p{Greek}+|\\p{Han}", Perl, "\xCE\xB1\xCE\xB2 \xE5\x8C\x97 x"},
+      {"\\pL+", Perl, "\xD0\x9C\xD0\xBE\xD1\x81 abc 12"},
+      {"[^\\x00-\\x{10FFFF}]", Perl, "abc"},
+      // Literals and literal sets, including with (?i).
+      {"Jerusalem", Perl, "to Jerusalem and Jerusalem"},
+      {"(?i)jerusalem", Perl, "JERUSALEM jerusalem"},
+      {"Abraham|Isaac|Jacob", Perl, "Isaac, Jacob and Abraham"},
+  };
+}
+
+// Every search the operations make: every start position, as a match test,
+// for the bounds and for all groups, over the string and the byte list.
+std::string Searches(const Regexp& re, const std::string& text) {
+  std::string out;
+  const int all = re.prog().numCap;
+  for (int pos = 0; pos <= static_cast<int>(text.size()); ++pos) {
+    for (const int ncap : {0, 2, all}) {
+      out += Show(detail::doExecute(re, nullptr, std::nullopt, text, pos, ncap));
+      out += Show(detail::doExecute(re, nullptr, AsBytes(text), {}, pos, ncap));
+    }
+    out += '\n';
+  }
+  out += Show(re.FindAllStringSubmatchIndex(text, -1));
+  out += re.ReplaceAllString(text, "<$0>");
+  return out;
+}
+
+std::string Both(const Regexp& re, const std::string& text, bool forced) {
+  detail::ForceMachine(forced);
+  return Searches(re, text);
+}
+
+// The bounds from the two automata alone (the forward one for the end, the
+// reversed program's for the start), at every start position; the
+// executor's own fall-back to the machine cannot hide a wrong answer here.
+std::string AutomataBounds(const Regexp& re, const std::string& text) {
+  const detail::SearchPlan& plan = detail::SearchPlan::Of(re);
+  detail::Dfa forward(re.prog(), plan.classes(), re.longest(), {nullptr, re.prefixBytes()});
+  detail::Dfa reverse(plan.reverse(), plan.classes(), true);
+  const bool anchored = (re.cond() & detail::EmptyBeginText) != 0;
+  std::string out;
+  for (int pos = 0; pos <= static_cast<int>(text.size()); ++pos) {
+    if (re.cond() == detail::EmptyImpossible || (anchored && pos > 0)) {
+      out += "absent";
+      continue;
+    }
+    const detail::Dfa::Result end = forward.searchForward(text, pos, anchored, false);
+    if (end.outcome != detail::Dfa::Outcome::Match) {
+      out += end.outcome == detail::Dfa::Outcome::Failed ? "failed" : "absent";
+      continue;
+    }
+    const detail::Dfa::Result start = reverse.searchReverse(text, pos, end.pos);
+    out += start.outcome == detail::Dfa::Outcome::Match ? Show(Positions{start.pos, end.pos})
+                                                        : "no start";
+  }
+  return out;
+}
+
+std::string MachineBounds(const Regexp& re, const std::string& text) {
+  detail::ForceMachine(true);
+  std::string out;
+  for (int pos = 0; pos <= static_cast<int>(text.size()); ++pos) {
+    out += Show(detail::doExecute(re, nullptr, std::nullopt, text, pos, 2));
+  }
+  return out;
+}
+
+TEST(DfaTest, TrickyCasesAgreeWithTheMachine) {
+  MachineSwitch restore;
+  for (const Case& c : TrickyCases()) {
+    for (const bool longest : {false, true}) {
+      const auto re = MustCompile(c.pattern, c.flags, longest);
+      if (!re) continue;
+      SCOPED_TRACE(std::string("pattern /") + c.pattern + "/ flags " + std::to_string(c.flags) +
+                   (longest ? " longest" : " first") + " text \"" + c.text + "\"");
+      EXPECT_EQ(AutomataBounds(*re, c.text), MachineBounds(*re, c.text));
+      EXPECT_EQ(Both(*re, c.text, false), Both(*re, c.text, true));
+    }
+  }
+}
+
+// Known answers, so that agreement cannot hide a common fault.
+TEST(DfaTest, KnownAnswers) {
+  MachineSwitch restore;
+  detail::ForceMachine(false);
+  struct Row {
+    const char* pattern;
+    std::uint16_t flags;
+    bool longest;
+    const char* text;
+    int pos;
+    Positions want;  // empty: no match
+  };
+  const Row rows[] = {
+      {"a|ab", Perl, false, "xab", 0, {1, 2}},
+      {"a|ab", Perl, true, "xab", 0, {1, 3}},
+      {"\\bx\\b", Perl, false, "\xC3\xA9x\xC3\xA9", 0, {2, 3}},
+      {"\\Bb", Perl, false, "ab", 1, {1, 2}},
+      {"^b", Multi, false, "a\nb", 0, {2, 3}},
+      {"^b", Perl, false, "a\nb", 0, {}},
+      {"a$", Perl, false, "a\n", 0, {}},
+      {"a$", Multi, false, "a\r\nb", 0, {}},
+      {".", Perl, false, "\xFF", 0, {0, 1}},
+      {"\\x{FFFD}", Perl, false, "a\xE2\x82", 0, {1, 2}},
+      {"a*?", Perl, false, "aaa", 0, {0, 0}},
+      {"a*", Perl, false, "aaa", 0, {0, 3}},
+      {"(?i)k+", Perl, false, "x\xE2\x84\xAAkK", 0, {1, 6}},
+      {"(a|ab)(c|bcd)(d*)", Perl, false, "abcd", 0, {0, 4}},
+      {"[^\\x00-\\x{10FFFF}]", Perl, false, "abc", 0, {}},
+  };
+  for (const Row& row : rows) {
+    const auto re = MustCompile(row.pattern, row.flags, row.longest);
+    if (!re) continue;
+    const auto got = detail::doExecute(*re, nullptr, std::nullopt, row.text, row.pos, 2);
+    EXPECT_EQ(Show(got), row.want.empty() ? "absent" : Show(row.want))
+        << row.pattern << (row.longest ? " longest" : "") << " on \"" << row.text << "\" from "
+        << row.pos;
+  }
+}
+
+std::string RandomAB(std::size_t size, unsigned seed) {
+  std::string text;
+  text.reserve(size);
+  for (std::size_t i = 0; i < size; ++i) {
+    seed = seed * 1103515245U + 12345U;
+    text += (seed >> 16 & 1) != 0 ? 'a' : 'b';
+  }
+  return text;
+}
+
+// A pattern whose automaton has millions of states: on random text nearly
+// every byte needs a new one, the cache thrashes and the DFA gives up, yet
+// every operation still answers as the machine does.
+TEST(DfaTest, ThrashingCacheFallsBackToTheMachine) {
+  MachineSwitch restore;
+  const auto re = MustCompile("(a|b)*a(a|b){20}");
+  ASSERT_NE(re, nullptr);
+  const std::string text = RandomAB(100000, 1);
+  const std::string text2 = text + "ccccc" + RandomAB(1000, 2);
+
+  const detail::SearchPlan& plan = detail::SearchPlan::Of(*re);
+  detail::Dfa dfa(re->prog(), plan.classes(), false);
+  const detail::Dfa::Result r = dfa.searchForward(text, 0, false, false);
+  EXPECT_EQ(r.outcome, detail::Dfa::Outcome::Failed);
+  EXPECT_TRUE(dfa.failed());
+  EXPECT_LE(dfa.cacheBytes(), detail::DfaCacheBytes);
+
+  for (const std::string* t : std::vector<const std::string*>{&text, &text2}) {
+    detail::ForceMachine(true);
+    const auto wantAll = re->FindAllStringIndex(*t, -1);
+    const auto wantOne = re->FindStringSubmatchIndex(t->substr(t->size() - 3000));
+    detail::ForceMachine(false);
+    EXPECT_EQ(Show(re->FindAllStringIndex(*t, -1)), Show(wantAll));
+    EXPECT_EQ(Show(re->FindStringSubmatchIndex(t->substr(t->size() - 3000))), Show(wantOne));
+  }
+}
+
+// A cache too small for the states a text needs is emptied and refilled as
+// long as each filling serves enough text (here: a few new states between
+// long stretches that need only the start); the answers stay the machine's.
+TEST(DfaTest, EmptiedCacheKeepsAnswers) {
+  MachineSwitch restore;
+  const auto re = MustCompile("(a|b)*a(a|b){3}");
+  ASSERT_NE(re, nullptr);
+  std::string text;
+  for (unsigned round = 0; round < 200; ++round) text += std::string(500, 'c') + RandomAB(5, round);
+
+  const detail::SearchPlan& plan = detail::SearchPlan::Of(*re);
+  // Room for a handful of states only.
+  const std::size_t budget = 6 * (plan.classes().count() * 4 + 160);
+  detail::Dfa dfa(re->prog(), plan.classes(), false, {}, budget);
+  std::vector<int> ends;
+  for (int pos = 0; pos < static_cast<int>(text.size());) {
+    const detail::Dfa::Result r = dfa.searchForward(text, pos, false, false);
+    ASSERT_NE(r.outcome, detail::Dfa::Outcome::Failed) << "at " << pos;
+    if (r.outcome == detail::Dfa::Outcome::NoMatch) break;
+    ends.push_back(r.pos);
+    pos = r.pos + 1;
+    EXPECT_LE(dfa.cacheBytes(), budget);
+  }
+  EXPECT_GT(dfa.resets(), 0U);
+
+  MachineSwitch inner;
+  detail::ForceMachine(true);
+  std::vector<int> want;
+  for (int pos = 0; pos < static_cast<int>(text.size());) {
+    const auto m = detail::doExecute(*re, nullptr, std::nullopt, text, pos, 2);
+    if (!m) break;
+    want.push_back((*m)[1]);
+    pos = (*m)[1] + 1;
+  }
+  EXPECT_EQ(ends, want);
+}
+
+// The reversed program read backwards from a match's end finds the earliest
+// start of a match ending there, judging conditions across the stretch's ends.
+TEST(DfaTest, ReverseSearchFindsTheEarliestStart) {
+  struct Row {
+    const char* pattern;
+    const char* text;
+    int pos;
+    int end;
+    int want;  // -1: no match ends there
+  };
+  const Row rows[] = {
+      {"ab|b", "xab", 0, 3, 1},
+      {"a+b", "aaab", 0, 4, 0},
+      {"a+b", "aaab", 2, 4, 2},
+      {"\\bab", "xab ab", 0, 6, 4},
+      {"\\Bab", "xab ab", 0, 3, 1},
+      {"^ab", "ab", 0, 2, 0},
+      {"(?m)^b", "a\nb", 2, 3, 2},
+      {"(?m)^b", "ab", 1, 2, -1},
+      {"a$", "aa", 0, 1, -1},
+      {"a*", "aa", 0, 0, 0},
+      {"\xC3\xA9+", "\xC3\xA9\xC3\xA9", 0, 4, 0},
+  };
+  for (const Row& row : rows) {
+    const auto re = MustCompile(row.pattern);
+    if (!re) continue;
+    const detail::SearchPlan& plan = detail::SearchPlan::Of(*re);
+    detail::Dfa dfa(plan.reverse(), plan.classes(), true);
+    const detail::Dfa::Result r = dfa.searchReverse(row.text, row.pos, row.end);
+    const int got = r.outcome == detail::Dfa::Outcome::Match ? r.pos : -1;
+    EXPECT_EQ(got, row.want) << row.pattern << " on \"" << row.text << "\" [" << row.pos << ", "
+                             << row.end << "]";
+  }
+}
+
+}  // namespace
+}  // namespace regexp::testing

@@ -1,0 +1,343 @@
+// The prefilter against the breadth-first machine: Next never passes over a
+// place where the machine finds a match, an exact prefilter's MatchLengthAt
+// gives the machine's match, and Build declines patterns no scan can help.
+// Tables of patterns and texts first, then generated patterns and texts.
+#include "Regexp/prefilter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Regexp/regexp.h"
+#include "Regexp/strategy.h"
+#include "tests/regexp/oracle/generate.h"
+#include "tests/regexp/support.h"
+
+namespace regexp {
+namespace {
+
+using detail::Prefilter;
+using oracle::Shown;
+using testing::MustCompile;
+using testing::Show;
+
+constexpr auto npos = std::string_view::npos;
+
+// Runs the engine's searches on the machine while a test holds it.
+class MachineOnly {
+ public:
+  MachineOnly() { detail::ForceMachine(true); }
+  ~MachineOnly() { detail::ForceMachine(false); }
+  MachineOnly(const MachineOnly&) = delete;
+  MachineOnly& operator=(const MachineOnly&) = delete;
+};
+
+// Checks one compiled pattern on every suffix of text, each suffix taken as
+// a whole text (so that conditions at its start agree with the machine's
+// search of it): the first candidate is at or before the machine's match;
+// every candidate before the match is rejected by an exact prefilter, and
+// the one at the match gets the machine's length. Also checks that Next
+// from an offset sees only the text from there on. Returns the number of
+// failures, each reported.
+int CheckOnSuffixes(const Regexp& re, const Prefilter& f, std::string_view text) {
+  int failures = 0;
+  const auto fail = [&](std::size_t from, const std::string& what) {
+    ADD_FAILURE() << "/" << Shown(re.String()) << "/" << (re.longest() ? " longest" : "")
+                  << " text \"" << Shown(text) << "\" from " << from << ": " << what;
+    ++failures;
+  };
+  for (std::size_t from = 0; from <= text.size() && failures < 5; ++from) {
+    const std::string_view rest = text.substr(from);
+    const std::optional<Positions> m = re.FindStringIndex(rest);
+    const std::size_t first = f.Next(rest, 0);
+    const std::size_t inText = f.Next(text, from);
+    if (inText != (first == npos ? npos : from + first)) {
+      fail(from, "Next over the whole text gives " + std::to_string(inText) + ", over the rest " +
+                     std::to_string(first));
+    }
+    if (m && (*m)[1] > (*m)[0] && first > static_cast<std::size_t>((*m)[0])) {
+      fail(from, "machine matches " + Show(m) + " but the first candidate is " +
+                     (first == npos ? "none" : std::to_string(first)));
+      continue;
+    }
+    if (!f.Exact()) continue;
+    const std::size_t end = m ? static_cast<std::size_t>((*m)[0]) : rest.size();
+    for (std::size_t at = first; at != npos && at < end; at = f.Next(rest, at + 1)) {
+      const int length = f.MatchLengthAt(rest, at, re.longest());
+      if (length != -1)
+        fail(from, "MatchLengthAt(" + std::to_string(at) + ") gives " + std::to_string(length) +
+                       " before the machine's match " + Show(m));
+    }
+    if (m) {
+      const int length = f.MatchLengthAt(rest, static_cast<std::size_t>((*m)[0]), re.longest());
+      if (length != (*m)[1] - (*m)[0]) {
+        fail(from, "MatchLengthAt gives " + std::to_string(length) + " at the machine's match " +
+                       Show(m));
+      }
+    }
+  }
+  return failures;
+}
+
+struct Built {
+  std::shared_ptr<Regexp> first;    // leftmost-first
+  std::shared_ptr<Regexp> longest;  // leftmost-longest
+  std::optional<Prefilter> prefilter;
+};
+
+Built Build(std::string_view pattern, std::uint16_t flags = Perl) {
+  Built b{MustCompile(pattern, flags), MustCompile(pattern, flags, true), std::nullopt};
+  if (b.first) b.prefilter = Prefilter::Build(b.first->prog());
+  return b;
+}
+
+TEST(PrefilterTest, DeclinesWhereNoScanHelps) {
+  // Empty matches, any character, conditions alone, big classes, common
+  // first bytes, a class with U+FFFD (it matches every invalid byte), and
+  // a pattern that matches nothing.
+  const char* const patterns[] = {
+      "",        "a*",
+      "a|",      ".",
+      "(?s).",   "\\b",
+      "^",       "$",
+      "[^x]",    "\\w+",
+      "\\pL",    "[a-z]+ing",
+      "\\d+",    "x*|y",
+      "(?:a?)+", "[\\x{FFFD}]x",
+      "\\C|a",   "[^\\x00-\\x{10FFFF}]",
+  };
+  for (const char* pattern : patterns) {
+    auto re = FullCompile(pattern, Perl, false);
+    if (!re) continue;  // not every row need compile: \C is refused
+    EXPECT_FALSE(Prefilter::Build((*re)->prog()).has_value()) << "/" << pattern << "/";
+  }
+}
+
+TEST(PrefilterTest, BuildsAndTellsExactLiterals) {
+  // Exact: literals and alternations of literals, in a group, under (?i)
+  // (whose expansions are literals too). Not exact: a literal followed by
+  // more pattern, or behind a condition; rare first bytes.
+  const struct {
+    const char* pattern;
+    bool exact;
+  } rows[] = {
+      {"Jerusalem", true},
+      {"(?i)jerusalem", true},
+      {"Abraham|Isaac|Jacob|Moses|David", true},
+      {"(foo|bar)", true},
+      {"(?:a|ab)(?:c|bcd)", true},
+      {"x", true},
+      {"e", true},
+      {"(?i)k", true},
+      {"é|日本", true},
+      {"foo\\w+", false},
+      {"\\bfoo", false},
+      {"^abc", false},
+      {"[xz]\\d", false},
+      {"ab+c", false},
+      {"(?i)straße", true},
+  };
+  for (const auto& row : rows) {
+    const Built b = Build(row.pattern);
+    ASSERT_TRUE(b.prefilter.has_value()) << "/" << row.pattern << "/";
+    EXPECT_EQ(b.prefilter->Exact(), row.exact) << "/" << row.pattern << "/";
+  }
+}
+
+TEST(PrefilterTest, MatchLengthFollowsTheMatchingMode) {
+  const struct {
+    const char* pattern;
+    const char* text;
+    std::size_t pos;
+    int first;    // leftmost-first
+    int longest;  // leftmost-longest
+  } rows[] = {
+      {"a|ab", "abc", 0, 1, 2},
+      {"ab|a", "abc", 0, 2, 2},
+      {"a|ab", "xab", 0, -1, -1},
+      {"a|ab", "xab", 1, 1, 2},
+      {"(?i)k", "\xE2\x84\xAA!", 0, 3, 3},  // the Kelvin sign
+      {"(?i)k", "K", 0, 1, 1},
+      {"(?i)ab|abc", "ABC", 0, 2, 3},
+      {"Moses|Mo", "Moses", 0, 5, 5},
+      {"Mo|Moses", "Moses", 0, 2, 5},
+      {"abc", "ab", 0, -1, -1},  // runs off the end of the text
+      {"\xC3\xA9", "\xC3\xA9", 0, 2, 2},
+  };
+  for (const auto& row : rows) {
+    const Built b = Build(row.pattern);
+    ASSERT_TRUE(b.prefilter && b.prefilter->Exact()) << "/" << row.pattern << "/";
+    EXPECT_EQ(b.prefilter->MatchLengthAt(row.text, row.pos, false), row.first) << row.pattern;
+    EXPECT_EQ(b.prefilter->MatchLengthAt(row.text, row.pos, true), row.longest) << row.pattern;
+  }
+}
+
+// Texts long enough that the 16-byte scans run, with the literals at the
+// block edges, near the end, cut off by the end, in the other case, and
+// as invalid UTF-8 or parts of longer characters.
+std::vector<std::string> ScanTexts() {
+  std::vector<std::string> texts = {
+      "",
+      "J",
+      "Jerusalem",
+      "jerusaleM and JERUSALEM and JERUſALEM",
+      std::string(15, '.') + "Jerusalem" + std::string(16, '.') + "Jerusale",
+      std::string(31, ' ') + "Isaac" + std::string(40, '-') + "Moses",
+      "Abraham begat Isaac; and Isaac begat Jacob; and Jacob begat Judas and David",
+      std::string(47, 'x') + "xyz" + std::string(20, 'z'),
+      "\xFF\xFE\xE2\x84\xAA \xC3\xA9\xC3\x89 \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xC3 abcabd abc",
+      "ab abc abcd bcd bcda cab\nfoo\nbar foobar foo_ Foo FOO fOo 12 x1 z9 x y",
+  };
+  // Many near misses close together before the match: the rare-byte scan
+  // hands over to the pair scan.
+  std::string misses;
+  for (int i = 0; i < 20; ++i) misses += "Jerusal Jacobs ";
+  texts.push_back(misses + "Jerusalem Jacob" + misses);
+  texts.push_back(std::string(9, 'J') + "acob" + std::string(9, 'J') + "erusalem");
+  std::string mixed;
+  for (int i = 0; i < 12; ++i)
+    mixed += std::string(static_cast<std::size_t>(i), 'a') + "Jacob" + "\xC3\xA9";
+  texts.push_back(mixed);
+  return texts;
+}
+
+TEST(PrefilterTest, NeverPassesOverAMatchInTables) {
+  MachineOnly machine;
+  const char* const patterns[] = {
+      "Jerusalem",
+      "(?i)jerusalem",
+      "Abraham|Isaac|Jacob|Moses|David",
+      "Jacob",
+      "J",
+      "xyz",
+      "x[yz]",
+      "[xz]\\d",
+      "[xyz]",
+      "(?i)foo",
+      "foo\\w*",
+      "\\bfoo\\b",
+      "^foo",
+      "(?m)^bar$",
+      "foo|bar|abc|abd|bcd",
+      "(ab|abc)d",
+      "\xC3\xA9",
+      "(?i)\xC3\xA9",
+      "\xE6\x97\xA5\xE6\x9C\xAC",
+      "(?i)k",
+      "ab+c",
+      "(?:ab)+",
+      "a(?:b|c)d?",
+      "[Jj]acob|[Ii]saac",
+      "z{3}",
+      "(x)(y)(z)",
+      "(?i)abc|ABD",
+      "Mo|Moses",
+  };
+  const std::vector<std::string> texts = ScanTexts();
+  for (const char* pattern : patterns) {
+    const Built b = Build(pattern);
+    ASSERT_TRUE(b.prefilter.has_value()) << "/" << pattern << "/";
+    for (const std::string& text : texts) {
+      CheckOnSuffixes(*b.first, *b.prefilter, text);
+      CheckOnSuffixes(*b.longest, *b.prefilter, text);
+    }
+  }
+}
+
+// Patterns built from the pieces a prefilter looks through: literals over a
+// small alphabet (with two- and three-byte characters and letters whose
+// fold orbits leave ASCII), alternations, groups, (?i), small classes,
+// repetitions, conditions, and a tail that ends the literal part.
+std::string GeneratePrefilterPattern(oracle::Rng& rng) {
+  static const char* const words[] = {"a", "b", "ab", "ba", "abc", "bca", "Ab",  "k",
+                                      "s", "é", "日", "aé", "x",   "xy",  "cab", "abab"};
+  static const char* const atoms[] = {"[ab]", "[a-c]",   "[Kk]", "b+",
+                                      "a?",   "(?:ab)*", "c{2}", "[^a]"};
+  static const char* const tails[] = {"", "", "", "\\w", ".", "b*", "\\b", "$", "(?:c|)", "[ab]+"};
+  std::string pattern;
+  if (rng.OneIn(4)) pattern += "(?i)";
+  if (rng.OneIn(8)) pattern += rng.OneIn(2) ? "^" : "\\b";
+  const int alternatives = 1 + rng.Below(4);
+  std::string body;
+  for (int i = 0; i < alternatives; ++i) {
+    if (i > 0) body += '|';
+    const int pieces = 1 + rng.Below(3);
+    for (int j = 0; j < pieces; ++j) {
+      body +=
+          rng.OneIn(4) ? atoms[rng.Below(std::size(atoms))] : words[rng.Below(std::size(words))];
+    }
+  }
+  switch (rng.Below(3)) {
+    case 0:
+      pattern += "(" + body + ")";
+      break;
+    case 1:
+      pattern += "(?:" + body + ")";
+      break;
+    default:
+      pattern += body;
+      break;
+  }
+  return pattern + tails[rng.Below(std::size(tails))];
+}
+
+std::string GeneratePrefilterText(oracle::Rng& rng, int maxChars) {
+  static const char* const chars[] = {"a",
+                                      "a",
+                                      "a",
+                                      "b",
+                                      "b",
+                                      "c",
+                                      "A",
+                                      "B",
+                                      "k",
+                                      "K",
+                                      "s",
+                                      "S",
+                                      "x",
+                                      "y",
+                                      " ",
+                                      "\n",
+                                      "_",
+                                      "\xC3\xA9",
+                                      "\xC3\x89",
+                                      "\xE6\x97\xA5",
+                                      "\xE2\x84\xAA",
+                                      "\xC5\xBF",
+                                      "\xFF",
+                                      "\xC3"};
+  std::string text;
+  const int count = rng.Below(maxChars + 1);
+  for (int i = 0; i < count; ++i) text += chars[rng.Below(std::size(chars))];
+  return text;
+}
+
+TEST(PrefilterTest, NeverPassesOverAMatchOnGeneratedCases) {
+  MachineOnly machine;
+  oracle::Rng rng(oracle::SeedFromEnvironment(20250301));
+  const long cases = oracle::CasesFromEnvironment(1500);
+  int built = 0;
+  int exact = 0;
+  int failures = 0;
+  for (long i = 0; i < cases && failures < 10; ++i) {
+    const std::string pattern = GeneratePrefilterPattern(rng);
+    const Built b = Build(pattern);
+    if (!b.prefilter) continue;
+    ++built;
+    exact += b.prefilter->Exact() ? 1 : 0;
+    for (int t = 0; t < 3; ++t) {
+      // Some texts long enough for the 16-byte scans.
+      const std::string text = GeneratePrefilterText(rng, t == 0 ? 60 : 12);
+      failures += CheckOnSuffixes(*b.first, *b.prefilter, text);
+      failures += CheckOnSuffixes(*b.longest, *b.prefilter, text);
+    }
+  }
+  // The generator must keep reaching both kinds of prefilter.
+  EXPECT_GT(built, cases / 3);
+  EXPECT_GT(exact, cases / 10);
+}
+
+}  // namespace
+}  // namespace regexp
