@@ -17,24 +17,6 @@ namespace {
 // the breadth-first machine would.
 constexpr std::size_t MaxVisitedBits = 256 * 1024;
 
-bool Consumes(InstOp op) {
-  return op == InstOp::Rune || op == InstOp::Rune1 || op == InstOp::RuneAny ||
-         op == InstOp::RuneAnyNotNL;
-}
-
-bool Accepts(const Inst& inst, Rune c) {
-  switch (inst.op) {
-    case InstOp::Rune1:
-      return c == inst.runes[0];
-    case InstOp::RuneAny:
-      return true;
-    case InstOp::RuneAnyNotNL:
-      return c != '\n';
-    default:
-      return MatchRune(inst, c);
-  }
-}
-
 }  // namespace
 
 bool Backtracker::CanRun(const Prog& prog, std::size_t length) {

@@ -33,25 +33,6 @@ constexpr std::uint32_t Mark = 0;
 // Bytes the cache counts for a hash table node beyond the key itself.
 constexpr std::size_t NodeOverhead = 64;
 
-bool IsWordChar(Rune r) {
-  return (r >= 'A' && r <= 'Z') || (r >= 'a' && r <= 'z') || (r >= '0' && r <= '9') || r == '_';
-}
-
-bool Accepts(const Inst& inst, Rune c) {
-  switch (inst.op) {
-    case InstOp::Rune:
-      return MatchRune(inst, c);
-    case InstOp::Rune1:
-      return c == inst.runes[0];
-    case InstOp::RuneAny:
-      return true;
-    case InstOp::RuneAnyNotNL:
-      return c != '\n';
-    default:
-      return false;
-  }
-}
-
 // The character that ends at byte `end` (0 < end), as the machine reads the
 // context at a position.
 Rune RuneBefore(const unsigned char* data, std::size_t end) {
@@ -326,7 +307,7 @@ std::uint32_t Dfa::next(std::uint32_t value, Rune c, std::uint32_t cls, std::int
       if (!longest_) break;
       continue;
     }
-    if (Accepts(inst, c)) expand(q1_, inst.out, after);
+    if (Consumes(inst.op) && Accepts(inst, c)) expand(q1_, inst.out, after);
   }
   const bool loop = (s.flags & FlagLoop) != 0 && !matched;
   const std::uint32_t flags = (matched ? FlagMatched : 0) | (loop ? FlagLoop : 0);

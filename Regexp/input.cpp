@@ -6,14 +6,6 @@
 #include "Regexp/unicode/utf8.h"
 
 namespace regexp::detail {
-namespace {
-
-bool IsWordChar(Rune r) {
-  return (r >= 'A' && r <= 'Z') || (r >= 'a' && r <= 'z') || (r >= '0' && r <= '9') || r == '_';
-}
-
-}  // namespace
-
 EmptyOp EmptyOpContext(Rune r1, Rune r2) {
   EmptyOp op = EmptyNoWordBoundary;
   bool boundary = false;

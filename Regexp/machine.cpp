@@ -135,19 +135,9 @@ Thread* Machine::addConsumer(Entry& e, const Inst& inst, std::vector<int>& cap, 
 }
 
 bool Machine::survives(const Inst& inst, Rune c) const {
-  switch (inst.op) {
-    case InstOp::Rune:
-      return MatchRune(inst, c);
-    case InstOp::Rune1:
-      return c == inst.runes[0];
-    case InstOp::RuneAny:
-      return true;
-    case InstOp::RuneAnyNotNL:
-      return c != '\n';
-    default:
-      // Threads wait only at consuming instructions or at a match.
-      std::abort();
-  }
+  // Threads wait only at consuming instructions or at a match.
+  if (!Consumes(inst.op)) std::abort();
+  return Accepts(inst, c);
 }
 
 void Machine::release(Queue& q, std::size_t from) {

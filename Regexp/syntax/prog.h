@@ -52,6 +52,33 @@ struct Prog {
 // of Rune instructions: a single folded rune, or a list of ranges).
 bool MatchRune(const Inst& i, Rune c);
 
+// Whether `op` consumes a character (as opposed to branching, testing a
+// condition, recording a position or ending a match).
+inline bool Consumes(InstOp op) {
+  return op == InstOp::Rune || op == InstOp::Rune1 || op == InstOp::RuneAny ||
+         op == InstOp::RuneAnyNotNL;
+}
+
+// Whether the consuming instruction `i` accepts character `c`: the one rule
+// every executor steps by.
+inline bool Accepts(const Inst& i, Rune c) {
+  switch (i.op) {
+    case InstOp::Rune1:
+      return c == i.runes[0];
+    case InstOp::RuneAny:
+      return true;
+    case InstOp::RuneAnyNotNL:
+      return c != '\n';
+    default:
+      return MatchRune(i, c);
+  }
+}
+
+// Whether r is a word character for \b and \B: ASCII letters, digits and "_".
+inline bool IsWordChar(Rune r) {
+  return (r >= 'A' && r <= 'Z') || (r >= 'a' && r <= 'z') || (r >= '0' && r <= '9') || r == '_';
+}
+
 // The empty-width conditions every match needs at its start; EmptyImpossible
 // when no match can start.
 EmptyOp StartCondition(const Prog& prog);

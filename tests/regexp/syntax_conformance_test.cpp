@@ -32,11 +32,6 @@ void ExpectCompiles(const std::vector<std::pair<std::string, std::uint16_t>>& ro
   }
 }
 
-bool Consumes(InstOp op) {
-  return op == InstOp::Rune || op == InstOp::Rune1 || op == InstOp::RuneAny ||
-         op == InstOp::RuneAnyNotNL;
-}
-
 // Which characters a one-character pattern accepts, asked of the compiled
 // instruction itself.
 struct MemberRow {
