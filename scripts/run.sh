@@ -28,7 +28,7 @@ headless_run() {
     fi
     sleep 0.2
   done
-  wait_for_stable_picture
+  velmora_stable_screen "$screenshot"
   echo "$root/$screenshot"
 
   # A polite close (WM_CLOSE), as the close box would send; the session ends what is left.
@@ -41,22 +41,6 @@ headless_run() {
 # caption, which xwininfo lists with the program's name.
 velmora_window_exists() {
   xwininfo -root -tree 2>/dev/null | grep -q '"Velmora": ("velmora.exe"'
-}
-
-# Screenshots until two in a row are the same, so that the picture is not caught mid-paint.
-wait_for_stable_picture() {
-  local previous="$screenshot.previous.png" deadline=$((SECONDS + 20))
-  import -window root "$previous"
-  while true; do
-    sleep 0.3
-    import -window root "$screenshot"
-    if [ "$(compare -metric AE "$previous" "$screenshot" null: 2>&1)" = "0" ] ||
-      [ $SECONDS -ge $deadline ]; then
-      break
-    fi
-    mv "$screenshot" "$previous"
-  done
-  rm -f "$previous"
 }
 
 if [ "${1-}" = "--headless-in-session" ]; then

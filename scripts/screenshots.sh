@@ -35,7 +35,7 @@ shot() {
     fi
     sleep 0.2
   done
-  stable_screen "$output.full.png"
+  velmora_stable_screen "$output.full.png"
   # The picture is the part of the desktop that the program's windows cover, with a margin.
   local box
   box=$(xwininfo -root -tree | grep -F "(\"$name\"" | windows_box 16)
@@ -45,23 +45,6 @@ shot() {
 
   # The virtual desktop outlives the program; the session's end takes it down.
   wine taskkill /im "$name" >/dev/null 2>&1 || true
-}
-
-# Screenshots of the whole screen until two in a row are the same, so that the picture is not
-# caught mid-paint.
-stable_screen() {
-  local output=$1 previous="$1.previous.png" deadline=$((SECONDS + 20))
-  import -window root "$previous"
-  while true; do
-    sleep 0.3
-    import -window root "$output"
-    if [ "$(compare -metric AE "$previous" "$output" null: 2>&1)" = "0" ] ||
-      [ $SECONDS -ge $deadline ]; then
-      break
-    fi
-    mv "$output" "$previous"
-  done
-  rm -f "$previous"
 }
 
 # From xwininfo's lines of the windows ("... WxH+X+Y  +X+Y"), the geometry WxH+X+Y of the box

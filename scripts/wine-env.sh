@@ -54,3 +54,20 @@ velmora_wine_prefix() {
     return 1
   fi
 }
+
+# Screenshots of the whole screen into OUTPUT until two in a row are the same, so that the
+# picture is not caught mid-paint (at most 20 s). Needs ImageMagick and a display.
+velmora_stable_screen() {
+  local output=$1 previous="$1.previous.png" deadline=$((SECONDS + 20))
+  import -window root "$previous"
+  while true; do
+    sleep 0.3
+    import -window root "$output"
+    if [ "$(compare -metric AE "$previous" "$output" null: 2>&1)" = "0" ] ||
+      [ $SECONDS -ge $deadline ]; then
+      break
+    fi
+    mv "$output" "$previous"
+  done
+  rm -f "$previous"
+}
