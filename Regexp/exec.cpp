@@ -141,19 +141,21 @@ Verdict Groups(const Regexp& re, Machine& m, Input& in, int start, int end, int 
   return Verdict(std::move(found));
 }
 
-template <class Input>
-Verdict Fast(const Regexp& re, Machine& m, Input& in, std::string_view text, int pos, int ncap) {
-  ncap = std::max(ncap, 0);
-  if (ncap % 2 != 0) return std::nullopt;
+// Answers that need no machine: searches no match can satisfy, and patterns
+// made of literals. Checked before a machine is leased from the record.
+Verdict WithoutMachine(const Regexp& re, std::string_view text, int pos, int ncap) {
   const EmptyOp cond = re.cond();
   if (cond == EmptyImpossible) return NoMatch;
   // Such a match can only begin at the beginning of the text.
-  const bool anchored = (cond & EmptyBeginText) != 0;
-  if (anchored && pos != 0) return NoMatch;
+  if ((cond & EmptyBeginText) != 0 && pos != 0) return NoMatch;
+  if (ncap <= 2) return Literals(re, SearchPlan::Of(re), text, pos, ncap);
+  return std::nullopt;
+}
+
+template <class Input>
+Verdict WithDfa(const Regexp& re, Machine& m, Input& in, std::string_view text, int pos, int ncap) {
   const SearchPlan& plan = SearchPlan::Of(re);
-  if (ncap <= 2) {
-    if (Verdict v = Literals(re, plan, text, pos, ncap)) return v;
-  }
+  const bool anchored = (re.cond() & EmptyBeginText) != 0;
   const Dfa::Result end = ForwardDfa(m, re, plan).searchForward(text, pos, anchored, ncap == 0);
   if (end.outcome == Dfa::Outcome::Failed) return std::nullopt;
   if (end.outcome == Dfa::Outcome::NoMatch) return NoMatch;
@@ -167,11 +169,17 @@ Verdict Fast(const Regexp& re, Machine& m, Input& in, std::string_view text, int
 template <class Input, class Text>
 std::optional<Positions> Search(const Regexp& re, Input Machine::*input, Text text,
                                 std::string_view view, int pos, int ncap) {
+  // A negative count acts as 0; odd counts keep the machine's widening rule.
+  ncap = std::max(ncap, 0);
+  const bool fast = !MachineForced() && ncap % 2 == 0;
+  if (fast) {
+    if (Verdict v = WithoutMachine(re, view, pos, ncap)) return std::move(*v);
+  }
   Lease m(re);
   Input& in = (*m).*input;
   in.reset(text);
-  if (!MachineForced()) {
-    if (Verdict v = Fast(re, *m, in, view, pos, ncap)) return std::move(*v);
+  if (fast) {
+    if (Verdict v = WithDfa(re, *m, in, view, pos, ncap)) return std::move(*v);
   }
   return RunMachine(*m, in, pos, ncap);
 }
