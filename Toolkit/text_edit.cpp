@@ -45,10 +45,14 @@ LRESULT TextEdit::WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 }
 
 Result<TextEdit*> NewTextEdit(Container& parent) {
-  return MakeWidget<TextEdit>(
+  auto edit = MakeWidget<TextEdit>(
       parent, L"EDIT",
       WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL,
       WS_EX_CLIENTEDGE);
+  // The edit control takes 32,767 characters from typing and pasting unless told otherwise and
+  // drops the rest without a word; zero lifts the limit to the most a multi-line edit can hold.
+  if (edit) SendMessageW((*edit)->Handle(), EM_SETLIMITTEXT, 0, 0);
+  return edit;
 }
 
 }  // namespace toolkit

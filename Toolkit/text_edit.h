@@ -1,6 +1,7 @@
 // The multi-line text edit: the system edit control with wrapped lines, a vertical scroll bar,
 // a sunken edge and a tab stop. Enter inserts a line break, Tab moves on as in a dialog, and
-// Ctrl+A selects everything. Its text-changed event reports typing (EN_CHANGE) and also the
+// Ctrl+A selects everything. Typing and pasting are not cut at the system's default of 32,767
+// characters. Its text-changed event reports typing (EN_CHANGE) and also the
 // program's own SetText, which the system does not report for a multi-line edit.
 #pragma once
 

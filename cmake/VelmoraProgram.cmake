@@ -25,9 +25,23 @@ function(velmora_windows_target target)
   velmora_warnings(${target})
 endfunction()
 
+# The program minus its entry: the main window, its handlers, the system-menu hook and the
+# failure catcher. The in-process tests link it; velmora.exe adds the entry.
+add_library(app STATIC
+  ${PROJECT_SOURCE_DIR}/Src/clipboard.cpp
+  ${PROJECT_SOURCE_DIR}/Src/failure.cpp
+  ${PROJECT_SOURCE_DIR}/Src/handlers.cpp
+  ${PROJECT_SOURCE_DIR}/Src/main_window.cpp
+  ${PROJECT_SOURCE_DIR}/Src/system_menu.cpp)
+add_library(velmora::app ALIAS app)
+target_include_directories(app PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(app PUBLIC velmora::check velmora::control velmora::toolkit velmora::winapi
+                                 velmora::endpoints)
+velmora_warnings(app)
+
 add_executable(velmora WIN32 ${PROJECT_SOURCE_DIR}/Src/main.cpp)
 velmora_windows_target(velmora)
-target_link_libraries(velmora PRIVATE velmora::winapi)
+target_link_libraries(velmora PRIVATE velmora::app)
 if(NOT MSVC)
   # wWinMain is the entry: MinGW needs -municode to pick the wide startup code.
   target_link_options(velmora PRIVATE -municode)

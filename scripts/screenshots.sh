@@ -3,6 +3,7 @@
 # Builds what the pictures in docs/ need (preset `windows`) and takes them headless: under Xvfb
 # in the Wine harness, each program in Wine's virtual desktop, so that captions and frames are
 # drawn as on Windows. Each picture is one shoot_* function below, listed in shoot_all:
+#   docs/main.png    the main window of velmora.exe as it starts
 #   docs/about.png   the About dialog over its owner window (tests/windows/about/about_probe)
 #
 #   SCREENSHOT_BUILD_DIR  build directory (default build/windows, the preset's); its Wine
@@ -24,12 +25,13 @@ shot() {
   shift 3
   local name
   name=$(basename "$exe")
+  # The first shot creates the virtual desktop; later ones open in it, and their explorer
+  # process returns at once, so only the deadline counts.
   wine explorer /desktop=velmora-shot,1024x768 "$exe" "$@" >/dev/null 2>&1 &
-  local desktop_pid=$!
 
   local deadline=$((SECONDS + 60))
-  until xwininfo -root -tree 2>/dev/null | grep -F "(\"$name\"" | grep -Eq "$pattern"; do
-    if [ $SECONDS -ge $deadline ] || ! kill -0 "$desktop_pid" 2>/dev/null; then
+  until program_windows "$name" | grep -Eq "$pattern"; do
+    if [ $SECONDS -ge $deadline ]; then
       echo "screenshots: no window matching '$pattern' of $name appeared" >&2
       return 1
     fi
@@ -38,13 +40,24 @@ shot() {
   velmora_stable_screen "$output.full.png"
   # The picture is the part of the desktop that the program's windows cover, with a margin.
   local box
-  box=$(xwininfo -root -tree | grep -F "(\"$name\"" | windows_box 16)
+  box=$(program_windows "$name" | windows_box 16)
   convert "$output.full.png" -crop "$box" +repage "$output"
   rm -f "$output.full.png"
   echo "screenshots: wrote $output ($box of the screen)"
 
-  # The virtual desktop outlives the program; the session's end takes it down.
+  # A polite close first (WM_CLOSE); the next shot must not find this program's windows.
   wine taskkill /im "$name" >/dev/null 2>&1 || true
+  deadline=$((SECONDS + 20))
+  while program_windows "$name" | grep -q . && [ $SECONDS -lt $deadline ]; do sleep 0.2; done
+  if program_windows "$name" | grep -q .; then
+    wine taskkill /f /im "$name" >/dev/null 2>&1 || true
+  fi
+}
+
+# xwininfo's lines of the top-level windows of the program NAME (under the virtual desktop
+# every top-level window still has an X window of its own, listed with the program's name).
+program_windows() {
+  xwininfo -root -tree 2>/dev/null | grep -F "(\"$1\"" || true
 }
 
 # From xwininfo's lines of the windows ("... WxH+X+Y  +X+Y"), the geometry WxH+X+Y of the box
@@ -71,6 +84,11 @@ windows_box() {
     }'
 }
 
+shoot_main() {
+  # The main window is the program's one window with the caption "Velmora".
+  shot "$build/velmora.exe" docs/main.png '"Velmora": '
+}
+
 shoot_about() {
   # The dialog is the program's one 800 x 400 window.
   shot "$build/tests/windows/about/about_probe.exe" docs/about.png ' 800x400\+' --show-owner
@@ -80,6 +98,7 @@ shoot_all() {
   # shellcheck source=wine-env.sh
   source scripts/wine-env.sh
   mkdir -p docs
+  shoot_main
   shoot_about
 }
 
@@ -90,7 +109,7 @@ fi
 
 bash scripts/install-deps.sh
 cmake --preset windows -B "$build" >/dev/null
-cmake --build "$build" --target about_probe
+cmake --build "$build" --target velmora about_probe
 export VELMORA_WINEPREFIX="$build/wineprefix"
 # Always on a display of the session's own, whatever display this shell has.
 unset DISPLAY
