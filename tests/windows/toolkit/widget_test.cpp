@@ -227,6 +227,20 @@ TEST(WidgetTest, BackgroundBrushPaintsTheContainerAndShowsBehindItsControls) {
   ReleaseDC(label->Handle(), dc);
 }
 
+// The system's group box paints only its frame and title, and its parent clips it out: the
+// group box itself must fill what lies inside the frame.
+TEST(WidgetTest, GroupBoxesFillTheirInsideWithTheDialogColourOrTheirBrush) {
+  auto host = toolkit_test::HiddenHost();
+  auto* group = Must(toolkit::NewGroupBox(host->Client()));
+  ASSERT_TRUE(group);
+  ASSERT_TRUE(group->SetBounds({10, 10, 100, 80}));
+  EXPECT_EQ(ErasedColour(group->Handle()), GetSysColor(COLOR_BTNFACE));
+  auto green = Must(toolkit::NewSolidColorBrush(RGB(0, 255, 0)));
+  group->SetBackground(&green);
+  EXPECT_EQ(ErasedColour(group->Handle()), RGB(0, 255, 0));
+  group->SetBackground(nullptr);
+}
+
 TEST(WidgetTest, RequestLayoutPutsTheWidgetBackInItsCell) {
   auto host = toolkit_test::HiddenHost();
   toolkit::GroupBox* group = nullptr;
