@@ -182,8 +182,8 @@ BoxIcon IconOf(HWND box, HANDLE process) {
 
 std::wstring Wide(std::string_view utf8) {
   if (utf8.empty()) return {};
-  const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                       nullptr, 0);
+  const int size =
+      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
   std::wstring text(static_cast<size_t>(size), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text.data(), size);
   return text;
@@ -325,8 +325,8 @@ Program::Program(const std::wstring& path) {
   startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
   PROCESS_INFORMATION started{};
   std::wstring commandLine = L"\"" + path + L"\"";
-  if (!CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                      nullptr, &startup, &started)) {
+  if (!CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                      &startup, &started)) {
     ADD_FAILURE() << "cannot start " << Utf8(path) << ", error " << GetLastError();
     return;
   }
@@ -346,9 +346,8 @@ Program::Program(const std::wstring& path) {
       },
       process_.get());
   if (!ready) {
-    ADD_FAILURE() << "the program did not show its window and print \"" << kLastStartUpLine
-                  << "\"" << (Ended(process_.get()) ? " (it has ended)" : "")
-                  << "; its output:\n"
+    ADD_FAILURE() << "the program did not show its window and print \"" << kLastStartUpLine << "\""
+                  << (Ended(process_.get()) ? " (it has ended)" : "") << "; its output:\n"
                   << Output();
   }
 }
@@ -463,11 +462,16 @@ Controls FindControls(HWND main) {
 
 std::ostream& operator<<(std::ostream& out, BoxIcon icon) {
   switch (icon) {
-    case BoxIcon::None: return out << "no icon";
-    case BoxIcon::Error: return out << "error icon";
-    case BoxIcon::Warning: return out << "warning icon";
-    case BoxIcon::Information: return out << "information icon";
-    case BoxIcon::Unknown: break;
+    case BoxIcon::None:
+      return out << "no icon";
+    case BoxIcon::Error:
+      return out << "error icon";
+    case BoxIcon::Warning:
+      return out << "warning icon";
+    case BoxIcon::Information:
+      return out << "information icon";
+    case BoxIcon::Unknown:
+      break;
   }
   return out << "an icon that is none of the system's three";
 }
@@ -495,9 +499,8 @@ std::optional<MessageBoxSeen> ClickAndAnswer(HANDLE process, HWND main, HWND but
   HWND body = GetDlgItem(box, kMessageBoxTextId);
   EXPECT_NE(body, nullptr) << "the message box has no text control";
   if (body) seen.text = TextOf(body);
-  const auto buttons = Windows(box, [](HWND window) {
-    return ClassOf(window) == L"Button" && IsWindowVisible(window);
-  });
+  const auto buttons = Windows(
+      box, [](HWND window) { return ClassOf(window) == L"Button" && IsWindowVisible(window); });
   seen.buttons = static_cast<int>(buttons.size());
   seen.icon = IconOf(box, process);
 

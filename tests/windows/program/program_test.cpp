@@ -85,10 +85,14 @@ void ExpectOptions(const Controls& c, const Options& expected) {
 
 BoxIcon IconFor(unsigned style) {
   switch (style) {
-    case velmora::IconError: return BoxIcon::Error;
-    case velmora::IconWarning: return BoxIcon::Warning;
-    case velmora::IconInformation: return BoxIcon::Information;
-    default: return BoxIcon::Unknown;
+    case velmora::IconError:
+      return BoxIcon::Error;
+    case velmora::IconWarning:
+      return BoxIcon::Warning;
+    case velmora::IconInformation:
+      return BoxIcon::Information;
+    default:
+      return BoxIcon::Unknown;
   }
 }
 
@@ -267,10 +271,11 @@ TEST_F(ProgramTest, VerifyShowsTheVerdictInAMessageBoxOverTheWindow) {
     EXPECT_EQ(box->icon, row.icon);
     EXPECT_EQ(box->buttons, 1);
     // The box shows what the check logic gives for the same texts and options.
-    const velmora::checkVerdict expected = velmora::checkPattern(
-        row.pattern, row.content,
-        {.multiLine = row.options.multiLine, .singleLine = row.options.singleLine,
-         .ignoreCase = row.options.ignoreCase});
+    const velmora::checkVerdict expected =
+        velmora::checkPattern(row.pattern, row.content,
+                              {.multiLine = row.options.multiLine,
+                               .singleLine = row.options.singleLine,
+                               .ignoreCase = row.options.ignoreCase});
     EXPECT_EQ(box->title, expected.title);
     EXPECT_EQ(box->text, expected.text);
     EXPECT_EQ(box->icon, IconFor(expected.icon));
@@ -312,8 +317,8 @@ TEST_F(ProgramTest, ClearEmptiesOnlyTheContent) {
   const Options options{.multiLine = true, .singleLine = false, .ignoreCase = false};
   SetOptions(options);
   program_test::Type(c_.content, "y");
-  ASSERT_TRUE(program_test::WaitUntil([&] { return TextOf(c_.length) != "长度为:0"; },
-                                      program_->Process()))
+  ASSERT_TRUE(
+      program_test::WaitUntil([&] { return TextOf(c_.length) != "长度为:0"; }, program_->Process()))
       << "typing left the length at 0";
 
   ASSERT_TRUE(PostMessageW(c_.clear, BM_CLICK, 0, 0));
