@@ -25,6 +25,19 @@ function(velmora_windows_target target)
   velmora_warnings(${target})
 endfunction()
 
+# A Windows GUI program of the project: velmora_windows_program(target SOURCES ... LIBS ...).
+# Its entry is wWinMain.
+function(velmora_windows_program target)
+  cmake_parse_arguments(arg "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${target} WIN32 ${arg_SOURCES})
+  velmora_windows_target(${target})
+  target_link_libraries(${target} PRIVATE ${arg_LIBS})
+  if(NOT MSVC)
+    # MinGW needs -municode to pick the wide startup code that calls wWinMain.
+    target_link_options(${target} PRIVATE -municode)
+  endif()
+endfunction()
+
 # The program minus its entry: the main window, its handlers, the system-menu hook and the
 # failure catcher. The in-process tests link it; velmora.exe adds the entry.
 add_library(app STATIC
@@ -39,12 +52,6 @@ target_link_libraries(app PUBLIC velmora::check velmora::control velmora::toolki
                                  velmora::endpoints)
 velmora_warnings(app)
 
-add_executable(velmora WIN32 ${PROJECT_SOURCE_DIR}/Src/main.cpp)
-velmora_windows_target(velmora)
-target_link_libraries(velmora PRIVATE velmora::app)
-if(NOT MSVC)
-  # wWinMain is the entry: MinGW needs -municode to pick the wide startup code.
-  target_link_options(velmora PRIVATE -municode)
-endif()
+velmora_windows_program(velmora SOURCES ${PROJECT_SOURCE_DIR}/Src/main.cpp LIBS velmora::app)
 # build/windows/velmora.exe: one well-known place for the run script and the black-box tests.
 set_target_properties(velmora PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../refuse_creation.h"
 #include "support.h"
 
 namespace {
@@ -14,42 +15,7 @@ namespace {
 using about_test::OpenAbout;
 using about_test::SevenLines;
 
-// While it lives, the creation of any window of one class on this thread fails, and every
-// activation of a window is counted.
-class RefuseCreation {
- public:
-  explicit RefuseCreation(std::wstring className) : className_(std::move(className)) {
-    current = this;
-    hook_ = SetWindowsHookExW(WH_CBT, &RefuseCreation::Proc, nullptr, GetCurrentThreadId());
-    EXPECT_NE(hook_, nullptr);
-  }
-  ~RefuseCreation() {
-    UnhookWindowsHookEx(hook_);
-    current = nullptr;
-  }
-  RefuseCreation(const RefuseCreation&) = delete;
-  RefuseCreation& operator=(const RefuseCreation&) = delete;
-
-  int refused = 0;
-  int activations = 0;
-
- private:
-  static LRESULT CALLBACK Proc(int code, WPARAM wParam, LPARAM lParam) {
-    RefuseCreation* self = current;
-    if (code == HCBT_CREATEWND &&
-        _wcsicmp(windows_test::ClassOf(reinterpret_cast<HWND>(wParam)).c_str(),
-                 self->className_.c_str()) == 0) {
-      ++self->refused;
-      return 1;
-    }
-    if (code == HCBT_ACTIVATE) ++self->activations;
-    return CallNextHookEx(nullptr, code, wParam, lParam);
-  }
-
-  static inline RefuseCreation* current = nullptr;
-  std::wstring className_;
-  HHOOK hook_ = nullptr;
-};
+using windows_test::RefuseCreation;
 
 TEST(AboutFailureTest, FailedConstructionPrintsThePanicLineShowsNothingAndTheNextOpeningWorks) {
   struct Row {
@@ -85,8 +51,8 @@ TEST(AboutFailureTest, FailedConstructionPrintsThePanicLineShowsNothingAndTheNex
     EXPECT_TRUE(IsWindowEnabled(owner->Handle()));
     EXPECT_EQ(toolkit::LiveGdiObjectCount(), baseline) << "what the opening made is released";
 
-    lines = OpenAbout(owner.get(), {[](HWND d) { PostMessageW(d, WM_KEYDOWN, 'A', 0); }},
-                      &leftOpen);
+    lines =
+        OpenAbout(owner.get(), {[](HWND d) { PostMessageW(d, WM_KEYDOWN, 'A', 0); }}, &leftOpen);
     EXPECT_EQ(lines, seven) << "the next opening works";
     EXPECT_FALSE(leftOpen);
   }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../refuse_creation.h"
 #include "Control/endpoints.h"
 #include "Src/failure.h"
 #include "Src/main_window.h"
@@ -50,36 +51,6 @@ TEST(MainLifeTest, PrintsTwelveLinesRunsTheLoopAndReturnsWhenTheWindowIsClosed) 
   EXPECT_EQ(velmora::mainWindow->Handle(), nullptr) << "the window is gone";
 }
 
-// The creation of one window class fails on this thread while the object lives.
-class RefuseCreation {
- public:
-  explicit RefuseCreation(const wchar_t* className) : className_(className) {
-    current = this;
-    hook_ = SetWindowsHookExW(WH_CBT, &RefuseCreation::Proc, nullptr, GetCurrentThreadId());
-    EXPECT_NE(hook_, nullptr);
-  }
-  ~RefuseCreation() {
-    UnhookWindowsHookEx(hook_);
-    current = nullptr;
-  }
-  RefuseCreation(const RefuseCreation&) = delete;
-  RefuseCreation& operator=(const RefuseCreation&) = delete;
-
- private:
-  static LRESULT CALLBACK Proc(int code, WPARAM wParam, LPARAM lParam) {
-    if (code == HCBT_CREATEWND &&
-        _wcsicmp(windows_test::ClassOf(reinterpret_cast<HWND>(wParam)).c_str(),
-                 current->className_) == 0) {
-      return 1;
-    }
-    return CallNextHookEx(nullptr, code, wParam, lParam);
-  }
-
-  static inline RefuseCreation* current = nullptr;
-  const wchar_t* className_;
-  HHOOK hook_ = nullptr;
-};
-
 // A window that cannot be made: line 3 carries the error, start-up goes on to the first step
 // that needs a control and ends there in the panic line; main returns without a loop.
 TEST(MainLifeTest, AWindowThatCannotBeMadeEndsStartUpInThePanicLine) {
@@ -95,8 +66,9 @@ TEST(MainLifeTest, AWindowThatCannotBeMadeEndsStartUpInThePanicLine) {
     SCOPED_TRACE(toolkit::ToUtf8(row.refusedClass));
     std::vector<std::string> lines;
     {
-      RefuseCreation refuse(row.refusedClass);
+      windows_test::RefuseCreation refuse(row.refusedClass);
       lines = TraceOf([] { velmora::main(); });
+      EXPECT_EQ(refuse.refused, 1);
     }
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0], Banner());
