@@ -80,9 +80,16 @@ LRESULT Container::WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
       }
       break;
     case WM_ERASEBKGND: {
+      // Without a brush of its own a container shows the dialog colour. Nothing else paints
+      // beneath it: its parent clips it out (WS_CLIPCHILDREN), and the system's group box
+      // draws only its frame and title.
       HDC dc = reinterpret_cast<HDC>(wParam);
-      if (PaintBackground(dc) || EraseDefault(dc)) return 1;
-      break;
+      if (!PaintBackground(dc)) {
+        RECT client{};
+        GetClientRect(Handle(), &client);
+        FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+      }
+      return 1;
     }
     case WM_SIZE:
       (void)UpdateLayout();
@@ -99,13 +106,6 @@ Result<> Composite::InitAsClient(Form& form) {
   }
   const Size client = form.ClientSize();
   return SetBounds({0, 0, client.width, client.height});
-}
-
-bool Composite::EraseDefault(HDC dc) {
-  RECT client{};
-  GetClientRect(Handle(), &client);
-  FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
-  return true;
 }
 
 Result<Composite*> NewComposite(Container& parent) {

@@ -1,6 +1,6 @@
 // Containers: widgets that hold child widgets. A container owns the children adopted into it,
 // lays them out with an optional grid layout, passes their command notifications back to them
-// and paints its background brush behind them.
+// and paints its background brush behind them (the dialog colour when it has none).
 #pragma once
 
 #include <memory>
@@ -39,9 +39,6 @@ class Container : public Widget {
 
  protected:
   LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
-  // Erases the client area when there is no background brush; false leaves it to the native
-  // window procedure.
-  virtual bool EraseDefault(HDC) { return false; }
 
  private:
   friend class Widget;
@@ -70,9 +67,6 @@ class Composite : public Container {
  public:
   // Makes this composite the client area of `form`, covering all of it.
   Result<> InitAsClient(Form& form);
-
- protected:
-  bool EraseDefault(HDC dc) override;
 };
 
 Result<Composite*> NewComposite(Container& parent);

@@ -15,13 +15,6 @@ Size GroupBox::LayoutSize() const {
   return {std::max(client.width - 2, 0), std::max(client.height - 9, 0)};
 }
 
-bool GroupBox::EraseDefault(HDC dc) {
-  RECT client{};
-  GetClientRect(Handle(), &client);
-  FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
-  return true;
-}
-
 Result<GroupBox*> NewGroupBox(Container& parent) {
   // WS_EX_CONTROLPARENT lets the dialog manager tab into the children; WS_CLIPCHILDREN keeps
   // the frame's painting off them.

@@ -13,11 +13,6 @@ class GroupBox : public Container {
   Point ChildOrigin() const override;
   // The inner area is 2 pixels narrower and 9 pixels shorter than the group box.
   Size LayoutSize() const override;
-
- protected:
-  // The system's group box draws only its frame and title, and its parent does not paint
-  // beneath it (WS_CLIPCHILDREN): without a brush of its own it fills with the dialog colour.
-  bool EraseDefault(HDC dc) override;
 };
 
 Result<GroupBox*> NewGroupBox(Container& parent);

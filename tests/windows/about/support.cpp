@@ -10,7 +10,6 @@
 namespace about_test {
 namespace {
 
-Script* runningScript = nullptr;
 ShellRecorder* recording = nullptr;
 
 std::wstring Wide(LPCWSTR text) {
@@ -20,38 +19,27 @@ std::wstring Wide(LPCWSTR text) {
 }  // namespace
 
 std::vector<std::string> SevenLines() {
-  return {"FrmAbout Newing",           "FrmAbout Create common resource",
-          "FrmAbout Create Dialog",    "FrmAbout Dialog Inited",
-          "FrmAbout Set Style",        "FrmAbout Set NewWindowProc",
+  return {"FrmAbout Newing",        "FrmAbout Create common resource",
+          "FrmAbout Create Dialog", "FrmAbout Dialog Inited",
+          "FrmAbout Set Style",     "FrmAbout Set NewWindowProc",
           "FrmAbout Set background"};
 }
 
-Script::Script(std::vector<Step> steps) : steps_(std::move(steps)) {
-  runningScript = this;
-  timer_ = SetTimer(nullptr, 0, USER_TIMER_MINIMUM, &Script::Tick);
-  EXPECT_NE(timer_, 0u) << "SetTimer failed";
-}
+Script::Script(std::vector<Step> steps) : timer_(WithClosingCheck(std::move(steps))) {}
 
-Script::~Script() {
-  KillTimer(nullptr, timer_);
-  runningScript = nullptr;
-}
-
-void CALLBACK Script::Tick(HWND, UINT, UINT_PTR, DWORD) {
-  Script* self = runningScript;
-  if (!self || self->done_) return;
-  HWND dialog = velmora::currentAbout.hwndForm;
-  if (self->next_ < self->steps_.size()) {
-    // Counted first: a step may run a nested loop in which the next tick arrives.
-    const Step& step = self->steps_[self->next_++];
-    step(dialog);
-    return;
+std::vector<windows_test::TimerSteps::Step> Script::WithClosingCheck(std::vector<Step> steps) {
+  std::vector<windows_test::TimerSteps::Step> ticks;
+  for (Step& step : steps) {
+    ticks.push_back([step = std::move(step)] { step(velmora::currentAbout.hwndForm); });
   }
-  self->done_ = true;
-  if (IsWindow(dialog)) {
-    self->leftOpen_ = true;
-    PostMessageW(dialog, WM_CLOSE, 0, 0);
-  }
+  ticks.push_back([this] {
+    const HWND dialog = velmora::currentAbout.hwndForm;
+    if (IsWindow(dialog)) {
+      leftOpen_ = true;
+      PostMessageW(dialog, WM_CLOSE, 0, 0);
+    }
+  });
+  return ticks;
 }
 
 ShellRecorder::ShellRecorder() : real_(winapi::Table().shell32.ShellExecuteW) {
@@ -64,8 +52,8 @@ ShellRecorder::~ShellRecorder() {
   recording = nullptr;
 }
 
-HINSTANCE WINAPI ShellRecorder::Record(HWND owner, LPCWSTR verb, LPCWSTR file,
-                                       LPCWSTR parameters, LPCWSTR directory, INT show) {
+HINSTANCE WINAPI ShellRecorder::Record(HWND owner, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters,
+                                       LPCWSTR directory, INT show) {
   recording->calls_.push_back(
       {owner, Wide(verb), Wide(file), Wide(parameters), Wide(directory), show});
   // Above 32: what the shell answers when it has opened the file.
@@ -106,7 +94,9 @@ std::vector<Child> ChildrenOf(HWND dialog) {
     RECT rect{};
     GetWindowRect(child, &rect);
     MapWindowPoints(HWND_DESKTOP, client, reinterpret_cast<POINT*>(&rect), 2);
-    children.push_back({child, windows_test::ClassOf(child), windows_test::TextOf(child),
+    children.push_back({child,
+                        windows_test::ClassOf(child),
+                        windows_test::TextOf(child),
                         {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top}});
   }
   // New children go below their siblings, so the z-order from the top is the creation order.
@@ -127,8 +117,8 @@ Pixels Capture(HWND window) {
   Pixels pixels{client.right, client.bottom, {}};
   // Not GetDC, which would leave the children out of a WS_CLIPCHILDREN window.
   BITMAPINFO info{};
-  info.bmiHeader = {sizeof(BITMAPINFOHEADER), pixels.width, -pixels.height, 1, 32, BI_RGB,
-                    0, 0, 0, 0, 0};
+  info.bmiHeader = {
+      sizeof(BITMAPINFOHEADER), pixels.width, -pixels.height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
   void* bits = nullptr;
   HDC screen = GetDCEx(window, nullptr, DCX_CACHE);
   HBITMAP section = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
@@ -191,7 +181,8 @@ void ExpectTextsOnBackground(const Pixels& shown, const std::vector<Child>& chil
   int differing = 0;
   for (int y = 0; y < shown.height; ++y) {
     for (int x = 0; x < shown.width; ++x) {
-      if (!covered[static_cast<size_t>(y) * shown.width + x] && shown.At(x, y) != background(x, y)) {
+      if (!covered[static_cast<size_t>(y) * shown.width + x] &&
+          shown.At(x, y) != background(x, y)) {
         if (differing++ == 0) ADD_FAILURE() << "first differing pixel at " << x << "," << y;
       }
     }

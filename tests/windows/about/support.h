@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../native.h"
+#include "../timer_steps.h"
 #include "Control/frm_about.h"
 #include "Toolkit/toolkit.h"
 #include "Winapi/bindings.h"
@@ -26,31 +27,23 @@ inline constexpr char kVersion[] = "V1.1.0.2";
 // The seven construction lines of an opening, in order.
 std::vector<std::string> SevenLines();
 
-// Steps run one per timer tick on this thread while a message loop runs here, each with the
-// current About dialog's window. A step's posted messages and input are all handled before the
-// next tick, since the system makes timer messages only when nothing else is waiting. After
-// the last step, one more tick checks that the dialog has closed; if it has not, the script
-// records that and closes it (WM_CLOSE), so that a faulty dialog cannot hang the test.
+// Steps run one per timer tick (windows_test::TimerSteps) while a message loop runs here, each
+// with the current About dialog's window. After the last step, one more tick checks that the
+// dialog has closed; if it has not, the script records that and closes it (WM_CLOSE), so that a
+// faulty dialog cannot hang the test.
 class Script {
  public:
   using Step = std::function<void(HWND dialog)>;
   explicit Script(std::vector<Step> steps);
-  ~Script();
-  Script(const Script&) = delete;
-  Script& operator=(const Script&) = delete;
 
   // The dialog was still open after the last step.
   bool LeftOpen() const { return leftOpen_; }
-  size_t StepsRun() const { return next_; }
 
  private:
-  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD);
+  std::vector<windows_test::TimerSteps::Step> WithClosingCheck(std::vector<Step> steps);
 
-  std::vector<Step> steps_;
-  size_t next_ = 0;
   bool leftOpen_ = false;
-  bool done_ = false;
-  UINT_PTR timer_ = 0;
+  windows_test::TimerSteps timer_;
 };
 
 // One call of the shell as the binding table's entry saw it.

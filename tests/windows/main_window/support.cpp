@@ -4,30 +4,6 @@
 #include <sstream>
 
 namespace main_window_test {
-namespace {
-
-Steps* running = nullptr;
-
-}  // namespace
-
-Steps::Steps(std::vector<Step> steps) : steps_(std::move(steps)) {
-  running = this;
-  timer_ = SetTimer(nullptr, 0, USER_TIMER_MINIMUM, &Steps::Tick);
-  EXPECT_NE(timer_, 0u) << "SetTimer failed";
-}
-
-Steps::~Steps() {
-  KillTimer(nullptr, timer_);
-  running = nullptr;
-}
-
-void CALLBACK Steps::Tick(HWND, UINT, UINT_PTR, DWORD) {
-  Steps* self = running;
-  if (!self || self->Done()) return;
-  // Counted first: a step may run a nested loop in which the next tick arrives.
-  const Step& step = self->steps_[self->next_++];
-  step();
-}
 
 void RunSteps(std::vector<Steps::Step> steps) {
   Steps script(std::move(steps));

@@ -11,29 +11,11 @@
 #include <vector>
 
 #include "../native.h"
+#include "../timer_steps.h"
 
 namespace main_window_test {
 
-// Steps run one per timer tick on this thread, in any message loop that runs here (the
-// program's, a message box's or the About dialog's). The system makes timer messages only when
-// nothing else is waiting, so what a step posts is handled before the next step runs.
-class Steps {
- public:
-  using Step = std::function<void()>;
-  explicit Steps(std::vector<Step> steps);
-  ~Steps();
-  Steps(const Steps&) = delete;
-  Steps& operator=(const Steps&) = delete;
-
-  bool Done() const { return next_ >= steps_.size(); }
-
- private:
-  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD);
-
-  std::vector<Step> steps_;
-  size_t next_ = 0;
-  UINT_PTR timer_ = 0;
-};
+using Steps = windows_test::TimerSteps;
 
 // Runs `steps` from a message loop of the test's own until the last has run; fails the test
 // when that takes longer than a minute.
