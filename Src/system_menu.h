@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include "version.h"
+
 namespace velmora {
 
 // The About entry's menu identifier and the separator's inserted above it.
@@ -14,7 +16,7 @@ inline constexpr UINT AboutSeparator = 1124;
 // The fixed texts that the About dialog shows.
 inline constexpr char AboutProductName[] = "Velmora  Zirk版";
 inline constexpr char AboutPublishDate[] = "2015-08-24  21:08";
-inline constexpr char AboutVersion[] = "V1.1.0.2";
+inline constexpr char AboutVersion[] = "V" VELMORA_VERSION_TEXT;
 
 // The window procedure that mainNewWndProc replaced; every message goes on to it.
 extern WNDPROC oldWndProc;

@@ -1,5 +1,6 @@
 # The Windows program velmora.exe, and velmora_windows_target(), the build settings that it
-# shares with every Windows test binary (Unicode, static runtime, embedded resources).
+# shares with every Windows test binary (the Windows API settings, static runtime, embedded
+# resources).
 # Included from Src/ in the WIN32 build only.
 enable_language(RC)
 
@@ -10,13 +11,14 @@ function(velmora_windows_target target)
   set(rc ${PROJECT_SOURCE_DIR}/resources/velmora.rc)
   target_sources(${target} PRIVATE ${rc})
   # windres writes no dependency file: name the files the .rc embeds, so editing one rebuilds.
+  # The manifest and version.h are written into velmora::version's directory, which the resource
+  # compiler searches for the files the script names.
   set_property(SOURCE ${rc} TARGET_DIRECTORY ${target} APPEND PROPERTY OBJECT_DEPENDS
-    ${PROJECT_SOURCE_DIR}/resources/velmora.manifest
+    ${velmora_version_dir}/velmora.manifest
+    ${velmora_version_dir}/version.h
     ${PROJECT_SOURCE_DIR}/resources/velmora.ico
     ${PROJECT_SOURCE_DIR}/resources/imgback.bmp)
-  target_compile_definitions(${target} PRIVATE
-    UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00 WINVER=0x0A00)
-  target_link_libraries(${target} PRIVATE comctl32)
+  target_link_libraries(${target} PRIVATE comctl32 velmora::windows_api velmora::version)
   # Sources are UTF-8 with Chinese literals; MinGW reads UTF-8 already. Static linking (no
   # runtime DLL beside the executable) comes from the toolchain file.
   if(MSVC)
@@ -49,7 +51,7 @@ add_library(app STATIC
 add_library(velmora::app ALIAS app)
 target_include_directories(app PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(app PUBLIC velmora::check velmora::control velmora::toolkit velmora::winapi
-                                 velmora::endpoints)
+                                 velmora::endpoints velmora::version)
 velmora_warnings(app)
 
 velmora_windows_program(velmora SOURCES ${PROJECT_SOURCE_DIR}/Src/main.cpp LIBS velmora::app)

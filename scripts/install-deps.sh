@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ python3 pkg-config
+  cmake ninja-build g++ python3 pkg-config shellcheck
   g++-mingw-w64-x86-64-posix mingw-w64-tools
   wine wine64 fonts-wine xvfb xauth x11-utils imagemagick fonts-wqy-microhei
   unicode-data googletest libgtest-dev libbenchmark-dev

@@ -10,37 +10,17 @@ cd "$root"
 exe=build/windows/velmora.exe
 screenshot=build/windows/screenshot.png
 
-# Runs inside a harness session whose Xvfb the session owns: shows the program in a virtual
-# desktop (with no window manager only a desktop draws caption and frame), waits for its
-# window, takes the screenshot and closes the program.
+# Runs inside a harness session whose Xvfb the session owns: shows the program in the virtual
+# desktop, waits for its main window (the one captioned "Velmora"), saves the screenshot and
+# closes the program.
 headless_run() {
   # shellcheck source=wine-env.sh
   source scripts/wine-env.sh
-  rm -f "$screenshot"
-  wine explorer /desktop=velmora,1024x768 "$exe" &
-  local desktop_pid=$!
-
-  local deadline=$((SECONDS + 60))
-  until velmora_window_exists; do
-    if [ $SECONDS -ge $deadline ] || ! kill -0 "$desktop_pid" 2>/dev/null; then
-      echo "run: the Velmora window did not appear" >&2
-      return 1
-    fi
-    sleep 0.2
-  done
-  velmora_stable_screen "$screenshot"
+  velmora_capture_program "$exe" '"Velmora": ' "$screenshot" || {
+    echo "run: the Velmora window did not appear" >&2
+    return 1
+  }
   echo "$root/$screenshot"
-
-  # A polite close (WM_CLOSE), as the close box would send; the session ends what is left.
-  wine taskkill /im velmora.exe >/dev/null 2>&1 || true
-  local closed_by=$((SECONDS + 10))
-  while velmora_window_exists && [ $SECONDS -lt $closed_by ]; do sleep 0.2; done
-}
-
-# Under the virtual desktop every top-level window still has an X window named after its
-# caption, which xwininfo lists with the program's name.
-velmora_window_exists() {
-  xwininfo -root -tree 2>/dev/null | grep -q '"Velmora": ("velmora.exe"'
 }
 
 if [ "${1-}" = "--headless-in-session" ]; then

@@ -14,50 +14,21 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${SCREENSHOT_BUILD_DIR:-$root/build/windows}
 cd "$root"
 
-# In the session: one program in a virtual desktop, its picture once it has drawn what it
-# shows, and the program closed again.
+# In the session: one program's picture, cropped to the windows it shows, once it has drawn
+# them; the program is closed again before the next one.
 #   shot EXE OUTPUT WINDOW_PATTERN [ARGS...]
 # WINDOW_PATTERN is an extended regular expression that xwininfo's line for the window to wait
-# for must match: under the virtual desktop every top-level window still has an X window of
-# its own, listed with the program's name and the window's geometry.
+# for must match (see velmora_capture_program in wine-env.sh).
 shot() {
   local exe=$1 output=$2 pattern=$3
   shift 3
-  local name
-  name=$(basename "$exe")
-  # The first shot creates the virtual desktop; later ones open in it, and their explorer
-  # process returns at once, so only the deadline counts.
-  wine explorer /desktop=velmora-shot,1024x768 "$exe" "$@" >/dev/null 2>&1 &
-
-  local deadline=$((SECONDS + 60))
-  until program_windows "$name" | grep -Eq "$pattern"; do
-    if [ $SECONDS -ge $deadline ]; then
-      echo "screenshots: no window matching '$pattern' of $name appeared" >&2
-      return 1
-    fi
-    sleep 0.2
-  done
-  velmora_stable_screen "$output.full.png"
+  velmora_capture_program "$exe" "$pattern" "$output.full.png" "$@"
   # The picture is the part of the desktop that the program's windows cover, with a margin.
   local box
-  box=$(program_windows "$name" | windows_box 16)
+  box=$(windows_box 16 <<<"$velmora_captured_windows")
   convert "$output.full.png" -crop "$box" +repage "$output"
   rm -f "$output.full.png"
   echo "screenshots: wrote $output ($box of the screen)"
-
-  # A polite close first (WM_CLOSE); the next shot must not find this program's windows.
-  wine taskkill /im "$name" >/dev/null 2>&1 || true
-  deadline=$((SECONDS + 20))
-  while program_windows "$name" | grep -q . && [ $SECONDS -lt $deadline ]; do sleep 0.2; done
-  if program_windows "$name" | grep -q .; then
-    wine taskkill /f /im "$name" >/dev/null 2>&1 || true
-  fi
-}
-
-# xwininfo's lines of the top-level windows of the program NAME (under the virtual desktop
-# every top-level window still has an X window of its own, listed with the program's name).
-program_windows() {
-  xwininfo -root -tree 2>/dev/null | grep -F "(\"$1\"" || true
 }
 
 # From xwininfo's lines of the windows ("... WxH+X+Y  +X+Y"), the geometry WxH+X+Y of the box

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Runs every test of the project: installs what is missing, builds the native
-# and Windows presets, runs the native tests through CTest (plain, with a
-# smoke run of every benchmark on a tiny input, and under
-# AddressSanitizer + UndefinedBehaviorSanitizer), a bounded fuzzing run, and
-# the Windows tests under Wine, headless under Xvfb when there is no display.
-# Exits non-zero when any build or test fails.
+# Runs every test of the project: installs what is missing, checks the scripts
+# with shellcheck, builds the native and Windows presets, runs the native tests
+# through CTest (plain, with a smoke run of every benchmark on a tiny input, and
+# under AddressSanitizer + UndefinedBehaviorSanitizer; the concurrency tests
+# under ThreadSanitizer), a bounded fuzzing run that first replays the kept
+# regression inputs, and the Windows tests under Wine, headless under Xvfb when
+# there is no display. Exits non-zero when any build or test fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,6 +20,9 @@ check() {  # check NAME COMMAND...: run a test stage, remember a failure, go on
 step "dependencies"
 bash scripts/install-deps.sh
 
+step "shell scripts under shellcheck"
+check shellcheck shellcheck scripts/*.sh
+
 step "native build and tests"
 cmake --preset native >/dev/null
 cmake --build --preset native -j"$jobs"
@@ -31,8 +35,8 @@ check asan ctest --preset asan -j"$jobs"
 
 step "concurrency tests under ThreadSanitizer"
 cmake --preset tsan >/dev/null
-cmake --build --preset tsan -j"$jobs"
-check tsan ctest --preset tsan -R Concurrency
+cmake --build --preset tsan -j"$jobs" --target regexp_concurrency_tests
+check tsan ctest --preset tsan -R '^Concurrency\.'
 
 step "fuzzing (bounded)"
 check fuzz bash scripts/fuzz.sh

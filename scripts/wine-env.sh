@@ -1,5 +1,7 @@
+# shellcheck shell=bash
 # Sourced: the Wine harness environment. A private prefix inside the build tree, quiet logs,
-# no desktop integration, and velmora_wine_prefix to create that prefix on first use.
+# no desktop integration, velmora_wine_prefix to create that prefix on first use, and
+# velmora_capture_program to show a program, take its picture and close it again.
 # Override the prefix with VELMORA_WINEPREFIX (CTest passes the one of its own build tree).
 
 velmora_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -70,4 +72,50 @@ velmora_stable_screen() {
     mv "$output" "$previous"
   done
   rm -f "$previous"
+}
+
+# xwininfo's lines of the top-level windows of the program NAME (e.g. velmora.exe): under Wine's
+# virtual desktop every top-level window still has an X window of its own, listed with the
+# program's name, the window's caption and its geometry.
+velmora_program_windows() {
+  xwininfo -root -tree 2>/dev/null | grep -F "(\"$1\"" || true
+}
+
+# Shows one program in Wine's virtual desktop (with no window manager only a desktop draws
+# captions and frames as on Windows), waits for a window of it whose xwininfo line matches
+# PATTERN (an extended regular expression), takes a steady picture of the whole screen into
+# OUTPUT and closes the program again: politely first (WM_CLOSE, as the close box sends), by
+# force after 20 s. The program's xwininfo lines at the moment of the picture are left in
+# velmora_captured_windows. Needs a harness session (a display and the prefix).
+#   velmora_capture_program EXE PATTERN OUTPUT [ARGS...]
+velmora_capture_program() {
+  local exe=$1 pattern=$2 output=$3
+  shift 3
+  local name
+  name=$(basename "$exe")
+  # The first program creates the desktop; later ones open in it, and their explorer process
+  # returns at once, so only the deadline counts.
+  wine explorer /desktop=velmora,1024x768 "$exe" "$@" >/dev/null 2>&1 &
+
+  local deadline=$((SECONDS + 60))
+  until velmora_program_windows "$name" | grep -Eq "$pattern"; do
+    if [ $SECONDS -ge $deadline ]; then
+      echo "wine-env: no window matching '$pattern' of $name appeared" >&2
+      return 1
+    fi
+    sleep 0.2
+  done
+  rm -f "$output"
+  velmora_stable_screen "$output"
+  # shellcheck disable=SC2034  # read by the caller
+  velmora_captured_windows=$(velmora_program_windows "$name")
+
+  wine taskkill /im "$name" >/dev/null 2>&1 || true
+  deadline=$((SECONDS + 20))
+  while velmora_program_windows "$name" | grep -q . && [ $SECONDS -lt $deadline ]; do
+    sleep 0.2
+  done
+  if velmora_program_windows "$name" | grep -q .; then
+    wine taskkill /f /im "$name" >/dev/null 2>&1 || true
+  fi
 }

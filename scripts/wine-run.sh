@@ -33,6 +33,7 @@ trap 'rm -rf "$output_dir"' EXIT
 # timeout runs the program in a process group of its own, so a Ctrl-C or a TERM from CTest
 # reaches only this script: pass it on, and wait for the program to go.
 program_pid=
+# shellcheck disable=SC2317  # called by the trap
 forward() { [ -n "$program_pid" ] && kill -TERM "$program_pid" 2>/dev/null; }
 trap forward INT TERM HUP
 

@@ -25,6 +25,7 @@ server_started=
 command_pid=
 lock_fd=
 
+# shellcheck disable=SC2317  # called by the trap, like the two helpers below
 cleanup() {
   trap - EXIT INT TERM HUP
   if [ -n "$command_pid" ] && kill -0 "$command_pid" 2>/dev/null; then
@@ -32,12 +33,12 @@ cleanup() {
     wait "$command_pid" 2>/dev/null
   fi
   if [ -n "$server_started" ]; then
-    local pids
-    pids=$(prefix_processes)
+    local -a pids
+    mapfile -t pids < <(prefix_processes)
     # -k ends every process of this prefix and the server; -w returns once it is gone.
     wineserver -k 2>/dev/null
     wineserver -w 2>/dev/null
-    wait_until_gone $pids
+    wait_until_gone "${pids[@]}"
   fi
   if [ -n "$xvfb_pid" ]; then
     kill -TERM "$xvfb_pid" 2>/dev/null
@@ -46,27 +47,31 @@ cleanup() {
   [ -n "$xvfb_log" ] && rm -f "$xvfb_log"
 }
 
+# shellcheck disable=SC2317
 # The Wine processes of this prefix: the server and every program in it, found by their
 # executable (Wine's loader or server) and the prefix in their environment.
 prefix_processes() {
   local environ pid
-  for environ in $(grep -lxzF "WINEPREFIX=$WINEPREFIX" /proc/[0-9]*/environ 2>/dev/null); do
-    pid=${environ#/proc/}
-    pid=${pid%/environ}
-    case "$(readlink "/proc/$pid/exe" 2>/dev/null)" in */wine*) echo "$pid" ;; esac
-  done
+  grep -lxzF "WINEPREFIX=$WINEPREFIX" /proc/[0-9]*/environ 2>/dev/null |
+    while IFS= read -r environ; do
+      pid=${environ#/proc/}
+      pid=${pid%/environ}
+      case "$(readlink "/proc/$pid/exe" 2>/dev/null)" in */wine*) echo "$pid" ;; esac
+    done
 }
 
+# shellcheck disable=SC2317
 # Killed Wine processes linger a moment as zombies until init reaps them; wait for that, so
 # that nothing of the session is still listed once it has returned.
 wait_until_gone() {
   local deadline=$((SECONDS + 10)) pid
   for pid in "$@"; do
-    while [ -e "/proc/$pid" ] && [ $SECONDS -lt $deadline ]; do sleep 0.1; done
+    while [ -e "/proc/$pid" ] && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.1; done
   done
 }
 
 # A signal only interrupts the wait below; the exit it causes runs cleanup.
+# shellcheck disable=SC2317
 on_signal() { exit "$1"; }
 trap cleanup EXIT
 trap 'on_signal 129' HUP
@@ -96,7 +101,9 @@ start_xvfb() {
     fi
     sleep 0.1
   done
-  export DISPLAY=":$(tr -d '[:space:]' <"$number_file")"
+  local number
+  number=$(tr -d '[:space:]' <"$number_file")
+  export DISPLAY=":$number"
   rm -f "$number_file"
 }
 
