@@ -1,5 +1,6 @@
-// Helpers shared by the parser's tests: flag sets, long patterns, and tables of
-// expected trees and errors checked row by row, the row printed on failure.
+// Helpers shared by the pattern-language tests: flag sets, long patterns, and
+// tables of expected trees, errors, compiling patterns and class members,
+// checked row by row, the row printed on failure.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 
 #include "Regexp/regexp.h"
 #include "Regexp/syntax/parse.h"
+#include "Regexp/syntax/prog.h"
 
 namespace regexp::detail::test_support {
 
@@ -101,6 +103,51 @@ inline void ExpectErrors(const std::vector<ErrorRow>& rows) {
     EXPECT_EQ(re.error().Code, tree.error().Code)
         << described << " compiled: " << re.error().Text() << "\n  parsed: " << tree.error().Text();
     EXPECT_EQ(re.error().Expr, tree.error().Expr) << described << " compiled";
+  }
+}
+
+inline void ExpectCompiles(const std::vector<std::pair<std::string, std::uint16_t>>& rows) {
+  for (const auto& [pattern, flags] : rows) {
+    auto re = FullCompile(pattern, flags, false);
+    EXPECT_TRUE(re.has_value()) << Described(pattern, flags) << ": " << re.error().Text();
+  }
+}
+
+// Which characters a one-character pattern accepts, asked of the compiled
+// instruction itself.
+struct MemberRow {
+  std::string pattern;
+  std::uint16_t flags;
+  std::vector<Rune> in;
+  std::vector<Rune> out;
+};
+
+inline void ExpectMembers(const std::vector<MemberRow>& rows) {
+  for (const MemberRow& row : rows) {
+    auto re = FullCompile(row.pattern, row.flags, false);
+    ASSERT_TRUE(re.has_value()) << "/" << row.pattern << "/: " << re.error().Text();
+    const Prog& prog = (*re)->prog();
+    std::uint32_t pc = static_cast<std::uint32_t>(prog.start);
+    while (prog.inst[pc].op == InstOp::Nop || prog.inst[pc].op == InstOp::Capture) {
+      pc = prog.inst[pc].out;
+    }
+    const Inst& inst = prog.inst[pc];
+    if (inst.op == InstOp::Fail) {
+      // A class that holds nothing compiles to the failing instruction.
+      EXPECT_TRUE(row.in.empty()) << "/" << row.pattern << "/ matches nothing";
+      continue;
+    }
+    ASSERT_TRUE(Consumes(inst.op)) << "/" << row.pattern << "/ starts with\n" << Dump(prog);
+    // One character and then the match: nothing else can narrow the class.
+    EXPECT_EQ(prog.inst[inst.out].op, InstOp::Match) << "/" << row.pattern << "/\n" << Dump(prog);
+    for (Rune r : row.in) {
+      EXPECT_TRUE(MatchRune(inst, r))
+          << "/" << row.pattern << "/ flags " << row.flags << " should accept U+" << std::hex << r;
+    }
+    for (Rune r : row.out) {
+      EXPECT_FALSE(MatchRune(inst, r))
+          << "/" << row.pattern << "/ flags " << row.flags << " should refuse U+" << std::hex << r;
+    }
   }
 }
 
