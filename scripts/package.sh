@@ -27,7 +27,7 @@ exe=$build/velmora.exe
 
 # The executable must be what a bare 64-bit Windows runs: PE32+, GUI subsystem, no runtime DLL
 # of the compiler beside it, no symbols, and no link time in its header.
-headers=$(x86_64-w64-mingw32-objdump -p "$exe")
+headers=$(TZ=UTC x86_64-w64-mingw32-objdump -p "$exe")
 expect_header() {
   if ! grep -Eq "$1" <<<"$headers"; then
     echo "package: $exe: $2" >&2
