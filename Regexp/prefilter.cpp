@@ -274,7 +274,6 @@ class Prefilter::Builder {
             alive = false;
             break;
           case InstOp::Alt:
-          case InstOp::AltMatch:
             stack.push_back({inst.arg, path.lit});
             path.pc = inst.out;
             break;
@@ -346,7 +345,6 @@ class Prefilter::Builder {
         case InstOp::Fail:
           break;
         case InstOp::Alt:
-        case InstOp::AltMatch:
           stack.push_back(inst.arg);
           stack.push_back(inst.out);
           break;
