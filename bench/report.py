@@ -4,7 +4,9 @@
 # peer time / our time (for matching, find-all, replace and split: throughput,
 # and our throughput / the peer's). Benchmark names are <group>/<case>/<engine>.
 import argparse
+import glob
 import json
+import math
 import os
 import platform
 import subprocess
@@ -95,6 +97,31 @@ GROUP_TEXT = {
         "cost of one call rather than a scan. Texts and engines as under *Search: count every "
         "match*.",
     ),
+    "curated": (
+        "Curated cross-engine section",
+        "Searches of every kind a fair comparison of regex engines covers, each counting every "
+        "match of one pattern in one text (as under *Search: count every match*, with the same "
+        "engines, options and checks): literals and literal alternations in English, Russian "
+        "and Chinese; case-insensitive forms; a large date pattern (five ways of writing a "
+        "date, as one alternation) and a date with captures; Unicode classes; words; bounded "
+        "repeats; captures; dictionaries (100 words of the English text, and the whole or the "
+        "longer words of the Russian and Chinese vocabularies); a lexer's alternation of token "
+        "patterns; a quadratic case, where every search reads the rest of the text before the "
+        "second alternative matches one letter; and pathological cases for backtracking "
+        "engines (exponential) and for DFAs (`[a-q][^u-z]{13}x`, a blow-up of states). The "
+        "throughput is the text's length over the time of the pass, and the ratio **Velmora "
+        "throughput / peer throughput**. Below the table, the geometric mean over the rows of "
+        "**Velmora time / peer time** (below 1 Velmora is faster), for each peer over the rows "
+        "it runs.\n\n"
+        "Texts (`bench/curated_bench.cpp`): **English** is the lines of `bench/data/kjv.txt` "
+        "that fit in 1 MiB; **Russian** and **Chinese** are 1 MiB of the generated prose of "
+        "`bench/generated_prose.h`; **dated English** is the English text with a date after "
+        "about one line in three (`bench/generated_text.h`); **capitals** is 4 KiB of `A` (the "
+        "quadratic case: eight million steps a pass); **runs** are 64 KiB of `a` or `x` followed "
+        "by `-b` or `-y`. Boost.Regex and std::regex over `char` read UTF-8 as bytes, so they are "
+        "skipped where a case needs a Unicode class or non-ASCII case folding; they run the "
+        "Russian and Chinese literals, alternations and dictionaries byte for byte.",
+    ),
     "compile": (
         "Compile time",
         "Time to compile one pattern, with the Perl syntax flags for Velmora "
@@ -183,12 +210,15 @@ GROUP_TEXT = {
 }
 
 # Groups whose figures are throughputs (bytes per second) rather than times.
-THROUGHPUT_GROUPS = {"match", "find_all", "replace", "split", "search_count", "search_match"}
+THROUGHPUT_GROUPS = {"match", "find_all", "replace", "split", "search_count", "search_match",
+                     "curated"}
 
 # Groups whose case names start with the text they search: <text>_<case>.
 SEARCH_GROUPS = {"search_count", "search_match"}
+TEXT_GROUPS = SEARCH_GROUPS | {"curated"}
 TEXT_NAMES = {"en": "English", "mixed": "mixed", "email": "e-mails", "patho": "runs",
-              "ru": "Russian", "zh": "Chinese", "line": "one line", "short": "short"}
+              "ru": "Russian", "zh": "Chinese", "line": "one line", "short": "short",
+              "date": "dated English", "quad": "capitals"}
 
 NS_PER_UNIT = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 
@@ -228,8 +258,9 @@ def load(paths):
                 record["label"] = e.get("label", "")
                 if "bytes_per_second" in e:
                     record["bps"] = e["bytes_per_second"]
-                if "bytes" in e:
-                    record["bytes"] = e["bytes"]
+                for counter in ("bytes", "peak_bytes", "kept_bytes", "matches"):
+                    if counter in e:
+                        record[counter] = e[counter]
     return context, results, order
 
 
@@ -327,7 +358,7 @@ def cases_and_peers(group, order, results):
 def throughput_table(group, order, results):
     cases, peers = cases_and_peers(group, order, results)
     name = lambda e: ENGINE_NAMES.get(e, e)
-    search = group in SEARCH_GROUPS
+    search = group in TEXT_GROUPS
     header = ["Case"] + (["Text"] if search else []) + ["Pattern", "Outcome"]
     header += ["Scanned"] if group == "search_match" else []
     header += [name(OURS)] + [name(p) for p in peers]
@@ -367,79 +398,250 @@ def ratio(ours, peer):
     return None
 
 
-# The search goals, each computed from the figures of this run.
-GOAL_FAST = ["literal", "literal_fold", "names", "no_match"]
-GOAL_HALF = ["suffix", "word_pair", "han", "cyrillic", "greek"]
+# The goals, each computed from the figures of this run. A ratio is Velmora's
+# throughput over the peer's (the peer's time over Velmora's).
 SEARCH_OPS = {"search_count": "count", "search_match": "match test"}
 # Velmora's time on a run twice as long, over its time on the shorter run:
 # linear within ±25%.
 LINEAR_LOW, LINEAR_HIGH = 1.5, 2.5
+# A figure counts as slower than before when it lost more than this share:
+# two runs of the same build on this shared machine differ by about as much.
+BEFORE_TOLERANCE = 0.10
 
 
-def search_ratios(results, case_names, peer):
-    """[(where, ratio or None, peer record)] for the cases and both operations."""
-    out = []
-    for group, op in SEARCH_OPS.items():
-        for (g, case), slot in results.items():
-            if g != group or search_case(case)[1] not in case_names:
-                continue
-            ours = slot.get(OURS, {})
-            record = slot.get(peer, {})
-            out.append((f"{search_case(case)[1]} ({op})", ratio(ours, record), record))
-    return out
-
-
-def ratio_goal(title, results, case_names, peer, target):
-    """A goal 'Velmora / peer ≥ target' over cases: its line for the page."""
-    measured = search_ratios(results, case_names, peer)
-    figures = [(where, r) for where, r, _ in measured if r is not None]
-    if not figures:
-        return f"- **not measured** — {title}: no figures in this run."
-    short = [(where, r) for where, r in figures if r < target]
-    listed = ", ".join(f"{where} {format_ratio(r)}" for where, r in figures)
-    if not short:
-        return f"- **met** — {title}: {listed}."
-    worst = min(short, key=lambda x: x[1])
-    return (
-        f"- **not met** — {title}: {len(short)} of {len(figures)} below {target:g}×, the furthest "
-        f"{worst[0]} at {format_ratio(worst[1])}, {target / worst[1]:.3g} times short. All: {listed}."
-    )
-
-
-def peers_goal(results, target=10):
-    """≥ target against Boost.Regex and std::regex on every search case they run."""
-    lines = []
-    for peer in ("boost", "std"):
-        measured = []
-        not_run = []
-        for group, op in SEARCH_OPS.items():
-            for (g, case), slot in results.items():
-                if g != group:
-                    continue
-                where = f"{search_case(case)[1]} ({op})"
-                r = ratio(slot.get(OURS, {}), slot.get(peer, {}))
-                if r is None:
-                    not_run.append(where)
-                else:
-                    measured.append((where, r))
-        if not measured:
-            lines.append(f"- **not measured** — ≥ {target}× against {ENGINE_NAMES[peer]}.")
+def case_figures(results, groups, peer, keep=lambda case: True):
+    """([(where, ratio)], [where without a figure]) of Velmora over `peer`
+    for the cases of `groups` ({group: operation shown, or ""}) that `keep`
+    selects."""
+    measured, missing = [], []
+    for (g, case), slot in results.items():
+        if g not in groups or not keep(case):
             continue
-        short = [(w, r) for w, r in measured if r < target]
-        tail = (f" ({len(not_run)} without a figure, where {ENGINE_NAMES[peer]} gave up or was "
-                "skipped: see the notes under the tables)" if not_run else "")
-        lowest = min(measured, key=lambda x: x[1])
-        if not short:
-            lines.append(f"- **met** — ≥ {target}× against {ENGINE_NAMES[peer]} on every case it "
-                         f"runs: lowest {lowest[0]} at {format_ratio(lowest[1])}{tail}.")
+        where = f"{case} ({groups[g]})" if groups[g] else case
+        r = ratio(slot.get(OURS, {}), slot.get(peer, {}))
+        if r is None:
+            missing.append(where)
         else:
-            listed = ", ".join(f"{w} {format_ratio(r)}" for w, r in short)
-            lines.append(
-                f"- **not met** — ≥ {target}× against {ENGINE_NAMES[peer]}: {len(short)} of "
-                f"{len(measured)} cases below, the furthest {lowest[0]} at "
-                f"{format_ratio(lowest[1])}, {target / lowest[1]:.3g} times short{tail}. "
-                f"Below: {listed}.")
+            measured.append((where, r))
+    return measured, missing
+
+
+def at_least_goal(title, measured, missing, target, peer_name="the peer"):
+    """A goal 'ratio ≥ target on every case': its line for the page."""
+    if not measured:
+        return f"- **not measured** — {title}: no figures in this run."
+    lowest = min(measured, key=lambda x: x[1])
+    short = [(w, r) for w, r in measured if r < target]
+    tail = (f" ({len(missing)} without a figure, where {peer_name} gave up or was skipped: "
+            f"{', '.join(missing)})" if missing else "")
+    if not short:
+        return (f"- **met** — {title}: all {len(measured)} at or above {format_ratio(target)}, "
+                f"the lowest {lowest[0]} at {format_ratio(lowest[1])}{tail}.")
+    listed = ", ".join(f"{w} {format_ratio(r)}" for w, r in short)
+    return (f"- **not met** — {title}: {len(short)} of {len(measured)} below "
+            f"{format_ratio(target)}, the furthest {lowest[0]} at {format_ratio(lowest[1])}, "
+            f"{target / lowest[1]:.3g} times short{tail}. Below: {listed}.")
+
+
+def geometric_mean(values):
+    return math.exp(sum(math.log(v) for v in values) / len(values)) if values else None
+
+
+def curated_goals(results):
+    """The curated section's goals: the geometric mean and the slowest row
+    against PCRE2 + JIT, and ≥ 10× against Boost.Regex and std::regex."""
+    curated = {"curated": ""}
+    measured, missing = case_figures(results, curated, "pcre2_jit")
+    if not measured:
+        return ["- **not measured** — the curated section: no figures in this run."]
+    mean = geometric_mean([1 / r for _, r in measured])
+    status = "met" if mean <= 0.5 else "not met"
+    lines = [f"- **{status}** — curated section: geometric mean of Velmora time / PCRE2 + JIT "
+             f"time ≤ 0.5 (twice as fast overall): {mean:.3g} over {len(measured)} rows"
+             + (f" ({len(missing)} rows without a PCRE2 + JIT figure left out: "
+                f"{', '.join(missing)})" if missing else "") + "."]
+    lines.append(at_least_goal("curated section: no row slower than 2× PCRE2 + JIT "
+                               "(Velmora / PCRE2 + JIT ≥ 0.5×)", measured, missing, 0.5,
+                               "PCRE2 + JIT"))
+    for peer in ("boost", "std"):
+        m, miss = case_figures(results, curated, peer)
+        lines.append(at_least_goal(f"curated section: ≥ 10× {ENGINE_NAMES[peer]} on every row "
+                                   "it runs", m, miss, 10.0, ENGINE_NAMES[peer]))
     return lines
+
+
+def literal_goals(results, target=0.8):
+    """Non-ASCII literals as fast as ASCII ones, and a never-matching literal
+    within 20% of memchr."""
+    pairs = [("ru_literal", "en_common_literal"), ("zh_literal", "en_common_literal"),
+             ("ru_literal_fold", "en_common_literal_fold"),
+             ("zh_literal_fold", "en_common_literal_fold")]
+    measured, missing = [], []
+    for group, op in SEARCH_OPS.items():
+        for case, ascii_case in pairs:
+            ours = results.get((group, case), {}).get(OURS, {})
+            ascii_ours = results.get((group, ascii_case), {}).get(OURS, {})
+            r = ratio(ours, ascii_ours)
+            where = f"{case} / {ascii_case} ({op})"
+            if r is None:
+                missing.append(where)
+            else:
+                measured.append((where, r))
+    lines = [at_least_goal("non-ASCII literals (Cyrillic, Chinese, their (?i) forms) at the "
+                           "throughput of the ASCII literal of the same kind (within 20%: "
+                           f"≥ {format_ratio(target)} of it)", measured, missing, target,
+                           "Velmora")]
+    memchr = ceiling_figures(results).get("memchr")
+    never = ["en_no_match", "ru_no_match", "ru_no_match_fold", "zh_no_match"]
+    measured = []
+    for group, op in SEARCH_OPS.items():
+        for case in never:
+            ours = results.get((group, case), {}).get(OURS, {})
+            if memchr and ours.get("bps"):
+                measured.append((f"{case} ({op})", ours["bps"] / memchr))
+    lines.append(at_least_goal(f"a never-matching literal, ASCII or not, within 20% of memchr's "
+                               f"throughput (≥ {format_ratio(target)} of it)", measured, [],
+                               target))
+    return lines
+
+
+def figure_of(record):
+    """(value, higher is better) of a record: its throughput, else its time."""
+    if record.get("bps"):
+        return record["bps"], True
+    if record.get("ns"):
+        return record["ns"], False
+    return None, True
+
+
+def speedup(before, after):
+    """After over before, above 1 when Velmora got faster; None without both."""
+    (b, higher), (a, _) = figure_of(before), figure_of(after)
+    if b is None or a is None:
+        return None
+    return a / b if higher else b / a
+
+
+def before_after_rows(results, before):
+    """[(group, case, before record, after record, speed-up)] of Velmora."""
+    rows = []
+    for (group, case), slot in results.items():
+        if group == "ceiling":
+            continue
+        old = before.get((group, case), {}).get(OURS, {})
+        new = slot.get(OURS, {})
+        rows.append((group, case, old, new, speedup(old, new)))
+    return rows
+
+
+def before_goal(results, before):
+    if before is None:
+        return ("- **not measured** — no case of the existing suite gets slower: this run was "
+                "given no earlier run to compare with (`BENCH_BEFORE`).")
+    rows = [r for r in before_after_rows(results, before) if r[4] is not None]
+    if not rows:
+        return "- **not measured** — no case of the existing suite gets slower: no case in both runs."
+    floor = 1 - BEFORE_TOLERANCE
+    slower = [r for r in rows if r[4] < floor]
+    worst = min(rows, key=lambda r: r[4])
+    title = (f"no case gets slower than in the earlier run (Velmora's own figure, "
+             f"{BEFORE_TOLERANCE:.0%} allowed for noise), over {len(rows)} cases in both runs")
+    if not slower:
+        return (f"- **met** — {title}: the lowest {worst[0]}/{worst[1]} at "
+                f"{format_ratio(worst[4])} of its earlier speed.")
+    listed = ", ".join(f"{g}/{c} {format_ratio(s)}" for g, c, _, _, s in slower)
+    return (f"- **not met** — {title}: {len(slower)} slower, the furthest {worst[0]}/{worst[1]} "
+            f"at {format_ratio(worst[4])} of its earlier speed. Slower: {listed}.")
+
+
+def format_size(n):
+    return format_scaled(n, (("GiB", 2**30), ("MiB", 2**20), ("KiB", 2**10)), "B")
+
+
+def memory_goal(results):
+    """The find-all over empty matches at every position: its peak against
+    what its result keeps; the match range: nothing per match."""
+    title = ("a find-all where every position matches empty keeps memory proportional to what "
+             "the caller keeps (peak ≤ 2× the result's bytes), and the match range keeps nothing "
+             "per match (peak under one byte per match)")
+    parts, met = [], True
+    find_all = results.get(("memory", "find_all_empty"), {}).get(OURS, {})
+    if find_all.get("kept_bytes"):
+        peak, kept = find_all["peak_bytes"], find_all["kept_bytes"]
+        met &= peak <= 2 * kept
+        parts.append(f"find-all peak {format_size(peak)} for a result of {format_size(kept)} "
+                     f"({peak / kept:.2f}×, {kept / max(find_all['matches'], 1):.0f} bytes per "
+                     f"match kept)")
+    in_range = results.get(("memory", "range_empty"), {}).get(OURS, {})
+    if in_range.get("matches"):
+        peak = in_range["peak_bytes"]
+        met &= peak < in_range["matches"]
+        parts.append(f"range peak {format_size(peak)} over {in_range['matches']:,.0f} matches")
+    else:
+        parts.append("the range is not measured in this run")
+        met = False
+    if not find_all.get("kept_bytes") and not in_range.get("matches"):
+        return f"- **not measured** — {title}: no memory figures in this run."
+    status = "met" if met else "not met"
+    return f"- **{status}** — {title}: {'; '.join(parts)}."
+
+
+def memory_section(results):
+    lines = [
+        "Bytes allocated through `operator new` during one operation (the memory benchmark "
+        "counts every allocation of its process): the peak above what was live before it, and "
+        "what its result still holds afterwards. The text is the English lines that fit in "
+        "1 MiB; the pattern matches at every position, mostly empty.",
+        "",
+        "| Case | Pattern and operation | Matches | Peak | Result keeps | Peak per match |",
+        "|---|---|---|---|---|---|",
+    ]
+    for (group, case), slot in results.items():
+        record = slot.get(OURS, {})
+        if group != "memory":
+            continue
+        if "error" in record:
+            lines.append(f"| {case} | error: {record['error']} | | | | |")
+            continue
+        matches = record.get("matches", 0)
+        lines.append(f"| {case} | {record.get('label', '').replace('|', chr(92) + '|')} | "
+                     f"{matches:,.0f} | {format_size(record.get('peak_bytes', 0))} | "
+                     f"{format_size(record.get('kept_bytes', 0))} | "
+                     f"{record.get('peak_bytes', 0) / max(matches, 1):.3g} B |")
+    return "\n".join(lines)
+
+
+def goals_section(results, before=None):
+    everything = lambda case: True
+    lines = [
+        "Each goal with the figure of this run, computed by `bench/report.py` from the tables "
+        "below. A ratio is Velmora throughput / peer throughput (peer time / Velmora time): "
+        "above 1 Velmora is faster.",
+        "",
+        "### Search core: per-match and per-call costs",
+        "",
+        at_least_goal("per-match cost: `\\w+\\s+\\w+` over English and the captures case "
+                      "`(\\w+)@(\\w+)\\.com` at least PCRE2 + JIT's throughput, count and match "
+                      "test", *case_figures(results, SEARCH_OPS, "pcre2_jit",
+                                            lambda c: c in ("en_word_pair", "email_captures")),
+                      1.0, "PCRE2 + JIT"),
+        at_least_goal("a search over a haystack of a few hundred bytes within 1.5× PCRE2 + JIT's "
+                      "call (≥ 0.67×)", *case_figures(results, SEARCH_OPS, "pcre2_jit",
+                                                     lambda c: c.startswith("short_")),
+                      1 / 1.5, "PCRE2 + JIT"),
+        memory_goal(results),
+        before_goal(results, before),
+        "",
+        "### Scanning",
+        "",
+        at_least_goal("≥ 1× PCRE2 + JIT on every case of the search suite, count and match test",
+                      *case_figures(results, SEARCH_OPS, "pcre2_jit", everything), 1.0,
+                      "PCRE2 + JIT"),
+    ]
+    lines += curated_goals(results)
+    lines += literal_goals(results)
+    lines += [compile_goal(results), linear_goal(results)]
+    return "\n".join(line for line in lines if line is not None)
 
 
 def ceiling_figures(results):
@@ -461,21 +663,6 @@ def never_match_shares(results):
         if ours.get("bps") and ceiling:
             out.append((op, ours["bps"], {fn: ours["bps"] / bps for fn, bps in ceiling.items()}))
     return out
-
-
-def ceiling_goal(results, target=0.5):
-    shares = never_match_shares(results)
-    if not shares:
-        return "- **not measured** — a never-matching literal at ≥ 50% of memchr/memmem."
-    parts, lowest = [], None
-    for op, _, by_fn in shares:
-        parts.append(f"{op}: " + ", ".join(f"{share:.0%} of {fn}" for fn, share in by_fn.items()))
-        for share in by_fn.values():
-            lowest = share if lowest is None else min(lowest, share)
-    status = "met" if lowest >= target else "not met"
-    extra = "" if lowest >= target else f"; the lowest share is {target / lowest:.3g} times short"
-    return (f"- **{status}** — a never-matching literal at ≥ {target:.0%} of memchr and of memmem "
-            f"throughput (both must hold): {'; '.join(parts)}{extra}.")
 
 
 def pathological_pairs(results):
@@ -525,23 +712,6 @@ def compile_goal(results, limit=2.0):
     return (f"- **{status}** — compile time of the 500-word dictionary within {limit:g}× of "
             f"PCRE2's compile: {format_time(ours['ns'])} against {format_time(pcre['ns'])}, "
             f"{r:.2f}×{extra}{also}.")
-
-
-def goals_section(results):
-    lines = [
-        "Each goal with the figure of this run, computed by `bench/report.py` from the tables "
-        "below (ratios are Velmora / peer, for both the count and the match test unless said).",
-        "",
-        ratio_goal("≥ 1× against PCRE2 + JIT on the literal, the (?i) literal, the five names "
-                   "and the never-matching literal", results, GOAL_FAST, "pcre2_jit", 1.0),
-        ratio_goal("≥ 50× against PCRE2 + JIT on the 500-word dictionary", results,
-                   ["dictionary"], "pcre2_jit", 50.0),
-        ratio_goal("≥ 0.5× against PCRE2 + JIT on `[a-zA-Z]+ing`, `\\w+\\s+\\w+` and the Unicode "
-                   "classes", results, GOAL_HALF, "pcre2_jit", 0.5),
-    ]
-    lines += peers_goal(results)
-    lines += [ceiling_goal(results), linear_goal(results), compile_goal(results)]
-    return "\n".join(lines)
 
 
 def ceiling_section(results):
@@ -605,6 +775,60 @@ def pathological_section(results):
     if notes:
         lines.append("")
         lines += format_notes(notes)
+    return "\n".join(lines)
+
+
+def curated_summary(order, results):
+    """The geometric mean of Velmora time / peer time over the curated rows,
+    for each peer over the rows it runs, and the row slowest against it."""
+    cases, peers = cases_and_peers("curated", order, results)
+    lines = ["| Peer | Rows with a figure | Geometric mean of Velmora time / peer time | "
+             "Slowest row against it (Velmora time / peer time) |", "|---|---|---|---|"]
+    for peer in peers:
+        figures = [(case, 1 / r) for case in cases
+                   if (r := ratio(results[("curated", case)].get(OURS, {}),
+                                  results[("curated", case)].get(peer, {})))]
+        if not figures:
+            lines.append(f"| {ENGINE_NAMES.get(peer, peer)} | 0 of {len(cases)} | — | — |")
+            continue
+        mean = geometric_mean([t for _, t in figures])
+        worst = max(figures, key=lambda x: x[1])
+        lines.append(f"| {ENGINE_NAMES.get(peer, peer)} | {len(figures)} of {len(cases)} | "
+                     f"{mean:.3g} | {worst[0]}: {worst[1]:.3g} |")
+    return "\n".join(lines)
+
+
+def before_after_section(results, before):
+    """Velmora's figure of every case in an earlier run and in this one."""
+    lines = [
+        "Velmora's figure of every case in the earlier run given to `bench/report.py` "
+        "(`--before`) and in this one, and the speed-up (this run's speed over the earlier "
+        "one's: above 1 faster now). Beside them, Velmora / PCRE2 + JIT in each run, which "
+        "is less sensitive to the load of the machine than the bare figures.",
+        "",
+        "| Group | Case | Before | Now | Speed-up | Velmora / PCRE2 + JIT before | now |",
+        "|---|---|---|---|---|---|---|",
+    ]
+
+    def shown(record):
+        if "error" in record:
+            return "error"
+        if record.get("bps"):
+            return format_throughput(record["bps"])
+        return format_time(record["ns"]) if record.get("ns") else "—"
+
+    def against_jit(runs, group, case):
+        slot = runs.get((group, case), {})
+        r = ratio(slot.get(OURS, {}), slot.get("pcre2_jit", {}))
+        if r is None and slot.get(OURS, {}).get("ns") and slot.get("pcre2_jit", {}).get("ns") \
+                and group not in THROUGHPUT_GROUPS:
+            r = slot["pcre2_jit"]["ns"] / slot[OURS]["ns"]
+        return format_ratio(r) if r else "—"
+
+    for group, case, old, new, up in before_after_rows(results, before):
+        lines.append(f"| {group} | {case} | {shown(old) if old else 'not run'} | {shown(new)} | "
+                     f"{format_ratio(up) if up else '—'} | {against_jit(before, group, case)} | "
+                     f"{against_jit(results, group, case)} |")
     return "\n".join(lines)
 
 
@@ -690,10 +914,15 @@ def main():
     parser.add_argument("--command", required=True, help="the command that reproduces the run")
     parser.add_argument("--repetitions", required=True, help="repetitions per benchmark")
     parser.add_argument("--min-time", default="0.5", help="seconds each repetition runs at least")
+    parser.add_argument("--before", default=None,
+                        help="a directory of JSON files of an earlier run, to compare with")
     parser.add_argument("json", nargs="+", help="Google Benchmark JSON output files")
     args = parser.parse_args()
 
     context, results, order = load(args.json)
+    before = None
+    if args.before:
+        before = load(sorted(glob.glob(os.path.join(args.before, "*.json"))))[1]
     groups = []
     for group, _ in order:
         if group not in groups:
@@ -735,11 +964,11 @@ def main():
         "--benchmark_report_aggregates_only=true` and JSON output, and rewrites this page with "
         "`bench/report.py`.",
     ]
-    if any(g in SEARCH_GROUPS for g in groups):
-        out += ["", "## Goals", "", goals_section(results)]
+    if any(g in TEXT_GROUPS for g in groups):
+        out += ["", "## Goals", "", goals_section(results, before)]
     for group in groups:
-        if group == "ceiling":
-            continue  # told with the search groups
+        if group in ("ceiling", "memory"):
+            continue  # told with the search groups; memory has its own section below
         title, text = GROUP_TEXT.get(group, (group, ""))
         out += ["", f"## {title}", ""]
         if text:
@@ -751,6 +980,12 @@ def main():
         if group == "search_match":
             out += ["", "## Ceiling: memchr and memmem", "", ceiling_section(results)]
             out += ["", "## Pathological cases", "", pathological_section(results)]
+        if group == "curated":
+            out += ["", curated_summary(order, results)]
+    if any(g == "memory" for g in groups):
+        out += ["", "## Memory", "", memory_section(results)]
+    if before is not None:
+        out += ["", "## Before and after", "", before_after_section(results, before)]
     sys.stdout.write("\n".join(out) + "\n")
 
 

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Regexp/record.h"
 #include "Regexp/regexp.h"
 #include "Regexp/syntax/parse.h"
 #include "Regexp/syntax/prog.h"
@@ -126,7 +127,7 @@ inline void ExpectMembers(const std::vector<MemberRow>& rows) {
   for (const MemberRow& row : rows) {
     auto re = FullCompile(row.pattern, row.flags, false);
     ASSERT_TRUE(re.has_value()) << "/" << row.pattern << "/: " << re.error().Text();
-    const Prog& prog = (*re)->prog();
+    const Prog& prog = regexp::detail::RecordOf(*(*re)).prog;
     std::uint32_t pc = static_cast<std::uint32_t>(prog.start);
     while (prog.inst[pc].op == InstOp::Nop || prog.inst[pc].op == InstOp::Capture) {
       pc = prog.inst[pc].out;

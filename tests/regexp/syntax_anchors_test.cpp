@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Regexp/record.h"
 #include "Regexp/regexp.h"
 #include "Regexp/syntax/parse.h"
 #include "Regexp/unicode/utf8.h"
@@ -59,7 +60,8 @@ TEST(SyntaxAnchors, StartCondition) {
   for (const Row& row : rows) {
     auto re = FullCompile(row.pattern, row.flags, false);
     ASSERT_TRUE(re.has_value()) << row.pattern << ": " << re.error().Text();
-    EXPECT_EQ((*re)->cond(), row.cond) << "/" << row.pattern << "/ flags " << row.flags;
+    EXPECT_EQ(regexp::detail::RecordOf(*(*re)).cond, row.cond)
+        << "/" << row.pattern << "/ flags " << row.flags;
   }
   ExpectErrors({
       {"\\A", PosixOnly, ErrorCode::InvalidEscape, "\\A"},
@@ -107,10 +109,11 @@ TEST(SyntaxAnchors, ProgramFacts) {
   for (const Row& row : rows) {
     auto re = FullCompile(row.pattern, row.flags, false);
     ASSERT_TRUE(re.has_value()) << row.pattern << ": " << re.error().Text();
-    EXPECT_EQ((*re)->cond(), row.cond) << "/" << row.pattern << "/";
+    EXPECT_EQ(regexp::detail::RecordOf(*(*re)).cond, row.cond) << "/" << row.pattern << "/";
     EXPECT_EQ((*re)->LiteralPrefix(), std::make_pair(row.prefix, row.complete))
         << "/" << row.pattern << "/";
-    EXPECT_EQ((*re)->prefixRune(), row.prefix.empty() ? 0 : utf8::DecodeRune(row.prefix, 0).rune)
+    EXPECT_EQ(regexp::detail::RecordOf(*(*re)).prefixRune,
+              row.prefix.empty() ? 0 : utf8::DecodeRune(row.prefix, 0).rune)
         << "/" << row.pattern << "/";
   }
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Regexp/record.h"
 #include "Regexp/regexp.h"
 #include "Regexp/syntax/parse.h"
 #include "Regexp/syntax/prog.h"
@@ -115,8 +116,11 @@ TEST(SyntaxCaseFolding, Members) {
   for (const ShapeRow& row : shapes) {
     auto re = FullCompile(row.pattern, Perl, false);
     ASSERT_TRUE(re.has_value()) << row.pattern;
-    const Inst& inst = (*re)->prog().inst[static_cast<std::size_t>((*re)->prog().start)];
-    EXPECT_EQ(inst.op, row.op) << row.pattern << "\n" << Dump((*re)->prog());
+    const Inst& inst =
+        regexp::detail::RecordOf(*(*re))
+            .prog.inst[static_cast<std::size_t>(regexp::detail::RecordOf(*(*re)).prog.start)];
+    EXPECT_EQ(inst.op, row.op) << row.pattern << "\n"
+                               << Dump(regexp::detail::RecordOf(*(*re)).prog);
     EXPECT_EQ(inst.arg, row.arg) << row.pattern;
   }
 }
@@ -169,7 +173,7 @@ TEST(SyntaxCaseFolding, ClosesEveryClass) {
   auto classInst = [](const std::string& pattern) -> std::optional<Inst> {
     auto re = FullCompile(pattern, Perl, false);
     if (!re) return std::nullopt;
-    const Prog& prog = (*re)->prog();
+    const Prog& prog = regexp::detail::RecordOf(*(*re)).prog;
     const Inst& inst = prog.inst[static_cast<std::size_t>(prog.start)];
     if (!Consumes(inst.op)) return std::nullopt;
     return inst;

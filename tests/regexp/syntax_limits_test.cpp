@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Regexp/record.h"
 #include "Regexp/regexp.h"
 #include "Regexp/syntax/parse.h"
 #include "Regexp/syntax/prog.h"
@@ -192,7 +193,7 @@ TEST(SyntaxLimits, RandomPatterns) {
           << "/" << pattern << "/: " << re.error().Text();
       continue;
     }
-    const Prog& prog = (*re)->prog();
+    const Prog& prog = regexp::detail::RecordOf(*(*re)).prog;
     ASSERT_FALSE(prog.inst.empty()) << pattern;
     EXPECT_EQ(prog.inst[0].op, InstOp::Fail) << pattern;
     ASSERT_GE(prog.start, 0) << pattern;
