@@ -85,23 +85,37 @@ Verdict Found(int start, int end, int ncap) {
 }
 
 // Patterns made of literals only: every match is found by scanning for them.
+// The prefilter's scan picks the bytes that are rare in text whatever the
+// script; a literal too long for the prefilter to hold whole is checked at
+// each of its candidates, and found with a plain substring search when
+// there is no prefilter.
 Verdict Literals(const Regexp& re, const SearchPlan& plan, std::string_view text, int pos,
                  int ncap) {
-  if (!plan.literal.empty()) {
-    const std::size_t at = text.find(plan.literal, static_cast<std::size_t>(pos));
-    if (at == std::string_view::npos) return NoMatch;
-    const auto start = static_cast<int>(at);
-    return Found(start, start + static_cast<int>(plan.literal.size()), ncap);
-  }
-  if (plan.prefilter && plan.prefilter->Exact()) {
+  const Prefilter* filter = plan.prefilter ? &*plan.prefilter : nullptr;
+  if (filter != nullptr && filter->Exact()) {
     for (auto from = static_cast<std::size_t>(pos); from < text.size();) {
-      const std::size_t at = plan.prefilter->Next(text, from);
+      const std::size_t at = filter->Next(text, from);
       if (at == std::string_view::npos || at >= text.size()) break;
-      const int length = plan.prefilter->MatchLengthAt(text, at, re.longest());
+      const int length = filter->MatchLengthAt(text, at, re.longest());
       if (length >= 0) return Found(static_cast<int>(at), static_cast<int>(at) + length, ncap);
       from = at + 1;
     }
     return NoMatch;
+  }
+  if (!plan.literal.empty()) {
+    const std::string_view literal = plan.literal;
+    std::size_t at = static_cast<std::size_t>(pos);
+    if (filter == nullptr) {
+      at = text.find(literal, at);
+    } else {
+      while ((at = filter->Next(text, at)) != std::string_view::npos &&
+             !text.substr(at).starts_with(literal)) {
+        ++at;
+      }
+    }
+    if (at == std::string_view::npos) return NoMatch;
+    const auto start = static_cast<int>(at);
+    return Found(start, start + static_cast<int>(literal.size()), ncap);
   }
   return std::nullopt;
 }

@@ -19,13 +19,23 @@ bool Prefilter::Exact() const {
   return s_.exact;
 }
 
+// A literal with choices fits character by character: each character's
+// bytes must all come from the same choice, else a text could mix the bytes
+// of two characters into a third.
 bool LiteralAt(const Literal& lit, const unsigned char* text, std::size_t size, std::size_t pos) {
   const std::size_t n = lit.bytes.size();
   if (n > size - pos) return false;
-  if (!lit.folded) return std::memcmp(text + pos, lit.bytes.data(), n) == 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    const auto c = static_cast<char>(text[pos + i]);
-    if (c != lit.bytes[i] && c != lit.other[i]) return false;
+  const auto* at = reinterpret_cast<const char*>(text + pos);
+  if (!lit.folded) return std::memcmp(at, lit.bytes.data(), n) == 0;
+  for (std::size_t i = 0; i < n;) {
+    std::size_t end = i + 1;
+    while (end < n && lit.lead[end] == 0) ++end;
+    const std::size_t width = end - i;
+    if (std::memcmp(at + i, lit.bytes.data() + i, width) != 0 &&
+        std::memcmp(at + i, lit.other.data() + i, width) != 0) {
+      return false;
+    }
+    i = end;
   }
   return true;
 }

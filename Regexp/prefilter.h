@@ -1,8 +1,8 @@
 // A scan for the places where a match can begin, derived from the program,
 // that skips text far faster than stepping an automaton one byte at a time:
 // memchr for a literal's rarest byte, a pair of bytes at two offsets for
-// literals (either case of a letter under (?i)) or a small set of them, or a
-// byte set for the first bytes. It only narrows the search: every position
+// literals in any script (both cases of a letter under (?i)) or a small set
+// of them, or a byte set for the first bytes. It only narrows the search: every position
 // where a non-empty match of the program begins is reported; a reported
 // position may begin none. Built in three steps: the walk that finds the
 // literals (prefilter_literals), the choice of scan (prefilter_select), and

@@ -18,11 +18,15 @@ constexpr std::size_t MaxLiterals = 16;
 // prefilters are kept whatever the share, since they need no second pass.
 constexpr std::uint32_t MaxCandidateShare = 65536 / 32;
 
-// How often each byte occurs in text, in 65536ths: measured on English
-// prose and English technical text, with a floor for the bytes of UTF-8
-// sequences so that non-ASCII text is not taken for rare. Only the order
-// and rough size matter: they pick the rarest bytes of a literal and
-// estimate how often a scan stops.
+// How often each byte occurs in text, in 65536ths. ASCII as measured on
+// English prose and technical text. Beyond it, the shape of UTF-8 text in
+// other scripts: the lead bytes of the common scripts (Cyrillic D0/D1,
+// Greek CE/CF, CJK E4-E9, kana and CJK punctuation E3) repeat on almost
+// every character of such a text, while each continuation byte takes a
+// small part of it, and those of capitals in the Latin-1, Greek and
+// Cyrillic blocks (90-AF) less still. Only the order and rough size
+// matter: they pick the rarest bytes of a literal and estimate how often a
+// scan stops; the scans adapt when a text proves them wrong.
 constexpr std::uint16_t ByteShare[256] = {
     1,     1,    1,    1,    1,    1,    1,   1,   1,    2,    1256, 1,   1,    1,    1,    1,
     1,     1,    1,    1,    1,    1,    1,   1,   1,    1,    1,    1,   1,    1,    1,    1,
@@ -32,14 +36,14 @@ constexpr std::uint16_t ByteShare[256] = {
     179,   3,    215,  200,  185,  77,   47,  47,  13,   42,   7,    30,  1,    30,   1,    93,
     8,     3223, 913,  1402, 1883, 5239, 974, 861, 2098, 3065, 43,   321, 1829, 1184, 2961, 3215,
     1009,  27,   2683, 2699, 3728, 1409, 462, 571, 180,  753,  53,   3,   1,    3,    14,   1,
-    40,    40,   40,   40,   40,   40,   40,  40,  40,   40,   40,   40,  40,   40,   40,   40,
-    40,    40,   40,   40,   40,   40,   40,  40,  40,   40,   40,   40,  40,   40,   40,   40,
-    40,    40,   40,   40,   40,   40,   40,  40,  40,   40,   40,   40,  40,   40,   40,   40,
-    40,    40,   40,   40,   40,   40,   40,  40,  40,   40,   40,   40,  40,   40,   40,   40,
-    1,     1,    20,   20,   20,   20,   20,  20,  20,   20,   20,   20,  20,   20,   20,   20,
-    20,    20,   20,   20,   20,   20,   20,  20,  20,   20,   20,   20,  20,   20,   20,   20,
-    20,    20,   20,   20,   20,   20,   20,  20,  20,   20,   20,   20,  20,   20,   20,   20,
-    20,    20,   20,   20,   20,   1,    1,   1,   1,    1,    1,    1,   1,    1,    1,    1,
+    150,   150,  150,  150,  150,  150,  150, 150, 150,  150,  150,  150, 150,  150,  150,  150,
+    60,    60,   60,   60,   60,   60,   60,  60,  60,   60,   60,   60,  60,   60,   60,   60,
+    60,    60,   60,   60,   60,   60,   60,  60,  60,   60,   60,   60,  60,   60,   60,   60,
+    150,   150,  150,  150,  150,  150,  150, 150, 150,  150,  150,  150, 150,  150,  150,  150,
+    1,     1,    60,   150,  40,   40,   40,  40,  40,   40,   40,   40,  40,   40,   300,  300,
+    700,   700,  30,   30,   30,   30,   30,  30,  30,   30,   30,   30,  30,   30,   30,   30,
+    30,    30,   200,  400,  700,  700,  700, 700, 700,  700,  30,   30,  30,   30,   30,   200,
+    30,    2,    2,    2,    2,    1,    1,   1,   1,    1,    1,    1,   1,    1,    1,    1,
 };
 
 std::uint32_t Share(const ByteSet& set) {
@@ -59,7 +63,7 @@ std::uint32_t Share(std::uint8_t x, std::uint8_t y) {
 // as long or shorter and accepts the same bytes at each of its positions.
 bool Covers(const Literal& a, const Literal& b) {
   return a.bytes.size() <= b.bytes.size() && b.bytes.starts_with(a.bytes) &&
-         b.other.starts_with(a.other);
+         b.other.starts_with(a.other) && b.lead.starts_with(a.lead);
 }
 
 // Drops every literal that another one covers: the shorter finds its
@@ -80,6 +84,7 @@ void CutTo(std::vector<Literal>& literals, std::size_t length) {
     if (lit.bytes.size() <= length) continue;
     lit.bytes.resize(length);
     lit.other.resize(length);
+    lit.lead.resize(length);
     lit.folded = lit.bytes != lit.other;
   }
 }

@@ -1,7 +1,8 @@
 // The prefilter's block kernels: many text positions tested at once for a
-// byte in a few ranges, or for a pair of bytes at two offsets. They only
-// find candidates; the caller checks them and scans what is left of the
-// text (less than a block) one byte at a time.
+// byte in a few ranges, or for a pair of bytes at two offsets, with SSE2 or,
+// chosen at run time, AVX2. They only find candidates; the caller checks
+// them and scans what is left of the text (less than a block) one byte at a
+// time.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +15,15 @@ namespace regexp::detail::simd {
 // Whether this build has block kernels at all (SSE2 on x86-64); without
 // them every scan runs one byte at a time.
 bool Available();
+
+// Forces the baseline kernels (SSE2) even where AVX2 would run, for the
+// whole process: for tests, which run both ways, and for comparing the two.
+// Scans already running finish with the kernels they took.
+void ForceBaseline(bool on);
+
+// Whether the scans run the AVX2 kernels: the build has them, the
+// processor has AVX2, and the baseline is not forced.
+bool Avx2Active();
 
 // The first position p >= at whose byte lies in one of the plan's ranges
 // (at most MaxVectorRanges). Scans whole blocks only: returns nullopt when
