@@ -27,15 +27,15 @@ bool LiteralAt(const Literal& lit, const unsigned char* text, std::size_t size, 
   if (n > size - pos) return false;
   const auto* at = reinterpret_cast<const char*>(text + pos);
   if (!lit.folded) return std::memcmp(at, lit.bytes.data(), n) == 0;
-  for (std::size_t i = 0; i < n;) {
-    std::size_t end = i + 1;
-    while (end < n && lit.lead[end] == 0) ++end;
-    const std::size_t width = end - i;
-    if (std::memcmp(at + i, lit.bytes.data() + i, width) != 0 &&
-        std::memcmp(at + i, lit.other.data() + i, width) != 0) {
-      return false;
-    }
-    i = end;
+  // Byte by byte, so that most candidates fail at once; the character's
+  // bytes so far fit the first choice (first), the second (second), or both.
+  bool first = true;
+  bool second = true;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (lit.lead[i] != 0) first = second = true;
+    first = first && at[i] == lit.bytes[i];
+    second = second && at[i] == lit.other[i];
+    if (!first && !second) return false;
   }
   return true;
 }

@@ -9,7 +9,9 @@
 // the scans (prefilter_scan, with the block kernels in prefilter_simd).
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -43,13 +45,39 @@ class Prefilter {
  private:
   explicit Prefilter(Selection selection) : s_(std::move(selection)) {}
 
+  // What the scans have learnt from the texts searched so far: which pair
+  // scan to start with (measured on a text), and whether the rare-byte scan
+  // has given way to it. Searches on any thread read and move it; only speed
+  // depends on it.
+  class Hint {
+   public:
+    static constexpr std::uint8_t RareGaveWay = 0x80;
+    static constexpr std::uint8_t Measured = 0x40;
+    static constexpr std::uint8_t Choice = 0x0F;
+    Hint() = default;
+    Hint(const Hint& other) : value_(other.load()) {}
+    Hint& operator=(const Hint& other) {
+      value_.store(other.load(), std::memory_order_relaxed);
+      return *this;
+    }
+    std::uint8_t load() const { return value_.load(std::memory_order_relaxed); }
+    void store(std::uint8_t v) const { value_.store(v, std::memory_order_relaxed); }
+
+   private:
+    mutable std::atomic<std::uint8_t> value_{0};
+  };
+
   bool Accept(const unsigned char* text, std::size_t size, std::size_t pos) const;
   std::size_t NextByte(const unsigned char* text, std::size_t size, std::size_t from) const;
   std::size_t NextByteSet(const unsigned char* text, std::size_t size, std::size_t from) const;
   std::size_t NextPair(const unsigned char* text, std::size_t size, std::size_t from) const;
+  std::size_t NextPairFrom(std::size_t choice, bool measure, const unsigned char* text,
+                           std::size_t size, std::size_t from) const;
+  std::size_t MeasurePairs(const unsigned char* text, std::size_t size, std::size_t from) const;
   std::size_t NextRare(const unsigned char* text, std::size_t size, std::size_t from) const;
 
   Selection s_;
+  Hint hint_;
 };
 
 // Whether a literal fits the text at pos (and does not run off its end).

@@ -98,6 +98,68 @@ PairKey KeyOf(const Literal& lit, std::size_t a, std::size_t b) {
   return {std::min(x1, x2), std::max(x1, x2), std::min(y1, y2), std::max(y1, y2)};
 }
 
+// The keys of every literal at offsets a and b, without repeats, and the
+// estimated share of text positions that are candidates.
+struct PairChoice {
+  std::size_t a, b;
+  std::vector<PairKey> keys;
+  std::uint64_t share;
+};
+
+PairChoice Evaluate(const std::vector<Literal>& literals, std::size_t a, std::size_t b) {
+  PairChoice choice{a, b, {}, 0};
+  for (const Literal& lit : literals) {
+    const PairKey key = KeyOf(lit, a, b);
+    const bool known = std::ranges::any_of(choice.keys, [&key](const PairKey& k) {
+      return k.a1 == key.a1 && k.a2 == key.a2 && k.b1 == key.b1 && k.b2 == key.b2;
+    });
+    if (known) continue;
+    choice.keys.push_back(key);
+    choice.share += std::uint64_t{Share(key.a1, key.a2)} * Share(key.b1, key.b2);
+  }
+  return choice;
+}
+
+PairScan MakePairScan(PairChoice choice) {
+  PairScan scan{choice.a, choice.b, std::move(choice.keys), {}};
+  scan.pairs.assign(65536 / 64, 0);
+  for (const PairKey& k : scan.keys) {
+    for (unsigned x : {k.a1, k.a2}) {
+      for (unsigned y : {k.b1, k.b2}) {
+        const unsigned index = x << 8 | y;
+        scan.pairs[index >> 6] |= std::uint64_t{1} << (index & 63);
+      }
+    }
+  }
+  if (scan.keys.size() > MaxVectorKeys) scan.keys.clear();
+  return scan;
+}
+
+// Pairs of offsets within the shortest literal (its first 16 bytes) whose
+// bytes, across all literals, make candidates rarest, fewer distinct keys
+// breaking ties: the best, then up to MaxPairScans - 1 more, each with an
+// offset not used before, for texts where the estimate is wrong (a byte
+// rare in general can be common in one text). Returns the best one's share.
+std::uint64_t ChoosePairs(const std::vector<Literal>& literals, ScanPlan& plan) {
+  const std::size_t span = std::min<std::size_t>(plan.minLength, 16);
+  std::vector<PairChoice> choices;
+  for (std::size_t a = 0; a < span; ++a) {
+    for (std::size_t b = a + 1; b < span; ++b) choices.push_back(Evaluate(literals, a, b));
+  }
+  std::ranges::stable_sort(choices, [](const PairChoice& x, const PairChoice& y) {
+    return x.share != y.share ? x.share < y.share : x.keys.size() < y.keys.size();
+  });
+  const std::uint64_t best = choices.front().share;
+  std::vector<bool> used(span, false);
+  for (PairChoice& choice : choices) {
+    if (plan.pairScans.size() == MaxPairScans) break;
+    if (used[choice.a] && used[choice.b]) continue;
+    used[choice.a] = used[choice.b] = true;
+    plan.pairScans.push_back(MakePairScan(std::move(choice)));
+  }
+  return best;
+}
+
 void UseByteSet(ScanPlan& p, const ByteSet& set) {
   p.set = set;
   p.ranges.clear();
@@ -154,44 +216,9 @@ std::optional<Selection> FromLiterals(std::vector<Literal> literals, bool exact)
     if (!exact && Share(set) > MaxCandidateShare) return std::nullopt;
     UseByteSet(f, set);
   } else {
-    // Two offsets within the shortest literal whose bytes, across all
-    // literals, make candidates rarest; fewer distinct keys break ties.
-    const std::size_t span = std::min<std::size_t>(f.minLength, 16);
-    std::uint64_t bestShare = ~std::uint64_t{0};
-    std::vector<PairKey> keys;
-    for (std::size_t a = 0; a < span; ++a) {
-      for (std::size_t b = a + 1; b < span; ++b) {
-        keys.clear();
-        std::uint64_t share = 0;
-        for (const Literal& lit : literals) {
-          const PairKey key = KeyOf(lit, a, b);
-          const bool known = std::ranges::any_of(keys, [&key](const PairKey& k) {
-            return k.a1 == key.a1 && k.a2 == key.a2 && k.b1 == key.b1 && k.b2 == key.b2;
-          });
-          if (known) continue;
-          keys.push_back(key);
-          share += std::uint64_t{Share(key.a1, key.a2)} * Share(key.b1, key.b2);
-        }
-        if (share < bestShare || (share == bestShare && keys.size() < f.keys.size())) {
-          bestShare = share;
-          f.offsetA = a;
-          f.offsetB = b;
-          f.keys = keys;
-        }
-      }
-    }
+    const std::uint64_t bestShare = ChoosePairs(literals, f);
     if (!exact && bestShare / 65536 > MaxCandidateShare) return std::nullopt;
     f.scan = Scan::Pair;
-    f.pairs.assign(65536 / 64, 0);
-    for (const PairKey& k : f.keys) {
-      for (unsigned x : {k.a1, k.a2}) {
-        for (unsigned y : {k.b1, k.b2}) {
-          const unsigned index = x << 8 | y;
-          f.pairs[index >> 6] |= std::uint64_t{1} << (index & 63);
-        }
-      }
-    }
-    if (f.keys.size() > MaxVectorKeys) f.keys.clear();
     if (literals.size() == 1 && !literals.front().folded) {
       const std::string& bytes = literals.front().bytes;
       for (std::size_t i = 0; i < bytes.size(); ++i) {

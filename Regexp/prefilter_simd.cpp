@@ -154,19 +154,19 @@ VELMORA_TARGET_AVX2 inline __m256i PairHits32(__m256i va, __m256i vb,
 }
 
 template <std::size_t K, bool Folded>
-VELMORA_TARGET_AVX2 std::optional<std::size_t> FindPair32(const ScanPlan& plan,
+VELMORA_TARGET_AVX2 std::optional<std::size_t> FindPair32(const PairScan& pair,
                                                           const unsigned char* text,
                                                           std::size_t size, std::size_t& at) {
   __m256i keys[MaxVectorKeys][4];
   for (std::size_t k = 0; k < K; ++k) {
-    keys[k][0] = Splat32(plan.keys[k].a1);
-    keys[k][1] = Splat32(plan.keys[k].a2);
-    keys[k][2] = Splat32(plan.keys[k].b1);
-    keys[k][3] = Splat32(plan.keys[k].b2);
+    keys[k][0] = Splat32(pair.keys[k].a1);
+    keys[k][1] = Splat32(pair.keys[k].a2);
+    keys[k][2] = Splat32(pair.keys[k].b1);
+    keys[k][3] = Splat32(pair.keys[k].b2);
   }
-  const unsigned char* a = text + plan.offsetA;
-  const unsigned char* b = text + plan.offsetB;
-  const std::size_t reach = plan.offsetB;
+  const unsigned char* a = text + pair.offsetA;
+  const unsigned char* b = text + pair.offsetB;
+  const std::size_t reach = pair.offsetB;
   for (; size - at >= reach + 128; at += 128) {
     const __m256i h0 = PairHits32<K, Folded>(Load32(a + at), Load32(b + at), keys);
     const __m256i h1 = PairHits32<K, Folded>(Load32(a + at + 32), Load32(b + at + 32), keys);
@@ -190,25 +190,25 @@ VELMORA_TARGET_AVX2 std::optional<std::size_t> FindPair32(const ScanPlan& plan,
 }
 
 template <bool Folded>
-std::optional<std::size_t> FindPair32Keys(const ScanPlan& plan, const unsigned char* text,
+std::optional<std::size_t> FindPair32Keys(const PairScan& pair, const unsigned char* text,
                                           std::size_t size, std::size_t& at) {
-  switch (plan.keys.size()) {
+  switch (pair.keys.size()) {
     case 1:
-      return FindPair32<1, Folded>(plan, text, size, at);
+      return FindPair32<1, Folded>(pair, text, size, at);
     case 2:
-      return FindPair32<2, Folded>(plan, text, size, at);
+      return FindPair32<2, Folded>(pair, text, size, at);
     case 3:
-      return FindPair32<3, Folded>(plan, text, size, at);
+      return FindPair32<3, Folded>(pair, text, size, at);
     case 4:
-      return FindPair32<4, Folded>(plan, text, size, at);
+      return FindPair32<4, Folded>(pair, text, size, at);
     case 5:
-      return FindPair32<5, Folded>(plan, text, size, at);
+      return FindPair32<5, Folded>(pair, text, size, at);
     case 6:
-      return FindPair32<6, Folded>(plan, text, size, at);
+      return FindPair32<6, Folded>(pair, text, size, at);
     case 7:
-      return FindPair32<7, Folded>(plan, text, size, at);
+      return FindPair32<7, Folded>(pair, text, size, at);
     default:
-      return FindPair32<8, Folded>(plan, text, size, at);
+      return FindPair32<8, Folded>(pair, text, size, at);
   }
 }
 
@@ -279,27 +279,27 @@ std::optional<std::size_t> FindInRanges(const ScanPlan& plan, const unsigned cha
                     [&](std::size_t i) { return InRanges(Load(text + i), lo, width, count); });
 }
 
-std::optional<std::size_t> FindPair(const ScanPlan& plan, const unsigned char* text,
+std::optional<std::size_t> FindPair(const PairScan& pair, const unsigned char* text,
                                     std::size_t size, std::size_t& at) {
   const bool folded = std::ranges::any_of(
-      plan.keys, [](const PairKey& key) { return key.a1 != key.a2 || key.b1 != key.b2; });
+      pair.keys, [](const PairKey& key) { return key.a1 != key.a2 || key.b1 != key.b2; });
 #ifdef VELMORA_HAVE_AVX2_KERNELS
   if (Avx2Active()) {
-    const std::optional<std::size_t> found = folded ? FindPair32Keys<true>(plan, text, size, at)
-                                                    : FindPair32Keys<false>(plan, text, size, at);
+    const std::optional<std::size_t> found = folded ? FindPair32Keys<true>(pair, text, size, at)
+                                                    : FindPair32Keys<false>(pair, text, size, at);
     if (found) return found;
   }
 #endif
   __m128i keys[MaxVectorKeys][4];
-  for (std::size_t k = 0; k < plan.keys.size(); ++k) {
-    const PairKey& key = plan.keys[k];
+  for (std::size_t k = 0; k < pair.keys.size(); ++k) {
+    const PairKey& key = pair.keys[k];
     keys[k][0] = Splat(key.a1);
     keys[k][1] = Splat(key.a2);
     keys[k][2] = Splat(key.b1);
     keys[k][3] = Splat(key.b2);
   }
-  const std::size_t offsetA = plan.offsetA;
-  const std::size_t offsetB = plan.offsetB;
+  const std::size_t offsetA = pair.offsetA;
+  const std::size_t offsetB = pair.offsetB;
   // One loop per key count and kind, so that the comparisons unroll.
   const auto scan = [&]<std::size_t K, bool Folded>(std::integral_constant<std::size_t, K>,
                                                     std::bool_constant<Folded>) {
@@ -308,7 +308,7 @@ std::optional<std::size_t> FindPair(const ScanPlan& plan, const unsigned char* t
     });
   };
   const auto scanKeys = [&]<bool Folded>(std::bool_constant<Folded> kind) {
-    switch (plan.keys.size()) {
+    switch (pair.keys.size()) {
       case 1:
         return scan(std::integral_constant<std::size_t, 1>{}, kind);
       case 2:
@@ -341,7 +341,7 @@ std::optional<std::size_t> FindInRanges(const ScanPlan&, const unsigned char*, s
   return std::nullopt;
 }
 
-std::optional<std::size_t> FindPair(const ScanPlan&, const unsigned char*, std::size_t,
+std::optional<std::size_t> FindPair(const PairScan&, const unsigned char*, std::size_t,
                                     std::size_t&) {
   return std::nullopt;
 }

@@ -33,10 +33,10 @@ std::optional<std::size_t> FindInRanges(const ScanPlan& plan, const unsigned cha
                                         std::size_t size, std::size_t& at);
 
 // The first position p >= at whose bytes at p + offsetA and p + offsetB form
-// one of the plan's keys (at most MaxVectorKeys). A block is scanned only
+// one of the pair's keys (at most MaxVectorKeys). A block is scanned only
 // when its loads stay in the text; as FindInRanges otherwise. A candidate
 // may lie past the last place a literal fits; the caller decides.
-std::optional<std::size_t> FindPair(const ScanPlan& plan, const unsigned char* text,
+std::optional<std::size_t> FindPair(const PairScan& pair, const unsigned char* text,
                                     std::size_t size, std::size_t& at);
 
 }  // namespace regexp::detail::simd

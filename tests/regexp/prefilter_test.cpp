@@ -319,6 +319,62 @@ TEST(PrefilterTest, TheSwitchForcesTheBaselineKernels) {
   Kernels kernels(false);
   EXPECT_EQ(detail::simd::Avx2Active(), detail::simd::Available() && detail::HasAvx2());
 }
+// Texts of a few hundred kilobytes where the bytes that look rarest in a
+// literal are everywhere: the scans measure the text, change their pair of
+// offsets or give up the rare byte, and must still stop at every match.
+// Each text is made of pieces that cannot form a match with their
+// neighbours, and the matches are placed at known offsets.
+TEST(PrefilterTest, AdaptsToTheTextWithoutPassingAMatch) {
+  const struct {
+    const char* pattern;
+    std::vector<std::string> fillers;  // near misses, none a match
+    std::string match;                 // a text the pattern matches whole
+  } rows[] = {
+      {"(?i)\u0442\u0445\u0435 \u043B\u043E\u0440\u0434",
+       {"\u0442\u0445\u0435 \u043B\u043E\u0440 ", "\u0442\u0430\u0435 ",
+        "\u0422\u0425\u0415 \u0432\u043E\u0440\u0434 ", "\u0442\u0445\u0435 ",
+        "\u043B\u043E\u0440\u0442 "},
+       "\u0422\u0445\u0415 \u041B\u043E\u0420\u0434"},
+      {"\u0428\u0435\u0440\u043B\u043E\u043A",
+       {"\u0428\u0435\u0440\u043B\u043E ", "\u0448\u0435\u0440\u043B\u043E\u043A ", "\u0428 ",
+        "\u0435\u0440\u043B\u043E\u043A "},
+       "\u0428\u0435\u0440\u043B\u043E\u043A"},
+      {"\u798F\u5C14\u6469\u65AF",
+       {"\u798F\u5C14\u6469 ", "\u5C14\u6469\u65AF ", "\u798F\u5C14 "},
+       "\u798F\u5C14\u6469\u65AF"},
+      {"(?i)jerusalem", {"jerusale ", "JERUSA ", "erusalem "}, "jErUsAlEm"},
+  };
+  for (const bool baseline : {false, true}) {
+    Kernels kernels(baseline);
+    for (const auto& row : rows) {
+      oracle::Rng rng(11);
+      std::string text;
+      std::vector<std::size_t> expected;
+      while (text.size() < 300 * 1024) {
+        if (rng.Below(200) == 0) {
+          expected.push_back(text.size());
+          text += row.match;
+          text += ' ';
+        } else {
+          text += row.fillers[static_cast<std::size_t>(
+              rng.Below(static_cast<int>(row.fillers.size())))];
+        }
+      }
+      // Twice: the second search starts from what the first one learnt.
+      for (int pass = 0; pass < 2; ++pass) {
+        const Built b = Build(row.pattern);
+        ASSERT_TRUE(b.prefilter && b.prefilter->Exact()) << row.pattern;
+        std::vector<std::size_t> found;
+        for (std::size_t at = b.prefilter->Next(text, 0); at != npos;
+             at = b.prefilter->Next(text, at + 1)) {
+          if (b.prefilter->MatchLengthAt(text, at, false) >= 0) found.push_back(at);
+        }
+        EXPECT_EQ(found, expected) << row.pattern << (baseline ? " baseline" : "");
+      }
+    }
+  }
+}
+
 // Patterns built from the pieces a prefilter looks through: literals over a
 // small alphabet (with two- and three-byte characters and letters whose
 // fold orbits leave ASCII), alternations, groups, (?i), small classes,

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Regexp/prefilter_simd.h"
 #include "Regexp/strategy.h"
 #include "tests/regexp/executors/transcript.h"
 #include "tests/regexp/oracle/generate.h"
@@ -69,6 +70,10 @@ const Chosen kChosenPatterns[] = {
     {"\\p{Greek}", Perl},
     {"\\p{Cyrillic}+", Perl},
     {"(?i)σίσυφος|привет", Perl},
+    {"Санкт-Петербург", Perl},
+    {"(?i)москва|日本語", Perl},
+    {"(?i)пРиВеТ", Perl},
+    {"[рР]ивет|[аяΩ]", Perl},
     {"(?i)k|ſ", Perl},
     {"\\x{FFFD}+", Perl},
     {"[^a]+", Perl},
@@ -87,7 +92,7 @@ const Chosen kChosenPatterns[] = {
     {"(and|a)(nd)?", Perl},
 };
 
-TEST(ExecutorDiffTest, ChosenPatternsOverLongerTexts) {
+void CheckChosenPatterns() {
   const std::vector<std::string> texts = ChosenTexts();
   for (const Chosen& c : kChosenPatterns) {
     for (const bool longest : {false, true}) {
@@ -100,6 +105,17 @@ TEST(ExecutorDiffTest, ChosenPatternsOverLongerTexts) {
       }
     }
   }
+}
+
+TEST(ExecutorDiffTest, ChosenPatternsOverLongerTexts) {
+  CheckChosenPatterns();
+}
+
+// The scans' wide kernels where the processor has them, and the baseline.
+TEST(ExecutorDiffTest, ChosenPatternsWithTheBaselineKernels) {
+  detail::simd::ForceBaseline(true);
+  CheckChosenPatterns();
+  detail::simd::ForceBaseline(false);
 }
 
 // An alternation of literals, which the scans for literals answer on their
@@ -129,8 +145,8 @@ LiteralCase GenerateLiteralCase(Rng& rng) {
         c.text += literal;
         break;
       case 1:
-        c.text += literal.substr(0, static_cast<std::size_t>(rng.Below(
-                                        static_cast<int>(literal.size()))));
+        c.text += literal.substr(
+            0, static_cast<std::size_t>(rng.Below(static_cast<int>(literal.size()))));
         break;
       default:
         c.text += oracle::GenerateText(rng, oracle::Dialect::Velmora);
@@ -171,7 +187,8 @@ TEST(ExecutorDiffTest, GeneratedPatternsAndTexts) {
     std::string shortText = oracle::GenerateText(rng, oracle::Dialect::Velmora);
     std::string longText;
     const int pieces = 8 + rng.Below(40);
-    for (int i = 0; i < pieces; ++i) longText += oracle::GenerateText(rng, oracle::Dialect::Velmora);
+    for (int i = 0; i < pieces; ++i)
+      longText += oracle::GenerateText(rng, oracle::Dialect::Velmora);
     const std::string tmpl = oracle::GenerateTemplate(rng);
     for (const bool longest : {false, true}) {
       auto re = FullCompile(pattern, flags, longest);
