@@ -1,8 +1,8 @@
 // The prefilter's scans: each finds candidates (with the block kernels where
 // the build has them, one byte at a time for the rest of the text) and
-// checks them against the literals, switching from memchr to the pair scan,
-// and from one pair of offsets to the next, when candidates turn out common
-// in the texts at hand.
+// checks them against the literals. The pair scan measures on the text which
+// of its pairs of offsets stops least often; the memchr scan gives way to it
+// when the rare byte turns out common in the texts at hand.
 #include <algorithm>
 #include <cstring>
 
