@@ -233,7 +233,6 @@ class StartWalk {
             alive = false;
             break;
           case InstOp::Alt:
-          case InstOp::AltMatch:
             stack.push_back({inst.arg, path.lit});
             path.pc = inst.out;
             break;
@@ -305,7 +304,6 @@ class StartWalk {
         case InstOp::Fail:
           break;
         case InstOp::Alt:
-        case InstOp::AltMatch:
           stack.push_back(inst.arg);
           stack.push_back(inst.out);
           break;

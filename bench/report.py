@@ -258,8 +258,9 @@ def load(paths):
                 record["label"] = e.get("label", "")
                 if "bytes_per_second" in e:
                     record["bps"] = e["bytes_per_second"]
-                if "bytes" in e:
-                    record["bytes"] = e["bytes"]
+                for counter in ("bytes", "peak_bytes", "kept_bytes", "matches"):
+                    if counter in e:
+                        record[counter] = e[counter]
     return context, results, order
 
 
@@ -553,11 +554,61 @@ def before_goal(results, before):
             f"at {format_ratio(worst[4])} of its earlier speed. Slower: {listed}.")
 
 
+def format_size(n):
+    return format_scaled(n, (("GiB", 2**30), ("MiB", 2**20), ("KiB", 2**10)), "B")
+
+
 def memory_goal(results):
-    """The find-all over empty matches at every position: what it keeps."""
-    return ("- **not measured** — a find-all where every position matches empty keeps memory "
-            "proportional to what the caller keeps: these benchmarks time, they do not weigh "
-            "memory.")
+    """The find-all over empty matches at every position: its peak against
+    what its result keeps; the match range: nothing per match."""
+    title = ("a find-all where every position matches empty keeps memory proportional to what "
+             "the caller keeps (peak ≤ 2× the result's bytes), and the match range keeps nothing "
+             "per match (peak under one byte per match)")
+    parts, met = [], True
+    find_all = results.get(("memory", "find_all_empty"), {}).get(OURS, {})
+    if find_all.get("kept_bytes"):
+        peak, kept = find_all["peak_bytes"], find_all["kept_bytes"]
+        met &= peak <= 2 * kept
+        parts.append(f"find-all peak {format_size(peak)} for a result of {format_size(kept)} "
+                     f"({peak / kept:.2f}×, {kept / max(find_all['matches'], 1):.0f} bytes per "
+                     f"match kept)")
+    in_range = results.get(("memory", "range_empty"), {}).get(OURS, {})
+    if in_range.get("matches"):
+        peak = in_range["peak_bytes"]
+        met &= peak < in_range["matches"]
+        parts.append(f"range peak {format_size(peak)} over {in_range['matches']:,.0f} matches")
+    else:
+        parts.append("the range is not measured in this run")
+        met = False
+    if not find_all.get("kept_bytes") and not in_range.get("matches"):
+        return f"- **not measured** — {title}: no memory figures in this run."
+    status = "met" if met else "not met"
+    return f"- **{status}** — {title}: {'; '.join(parts)}."
+
+
+def memory_section(results):
+    lines = [
+        "Bytes allocated through `operator new` during one operation (the memory benchmark "
+        "counts every allocation of its process): the peak above what was live before it, and "
+        "what its result still holds afterwards. The text is the English lines that fit in "
+        "1 MiB; the pattern matches at every position, mostly empty.",
+        "",
+        "| Case | Pattern and operation | Matches | Peak | Result keeps | Peak per match |",
+        "|---|---|---|---|---|---|",
+    ]
+    for (group, case), slot in results.items():
+        record = slot.get(OURS, {})
+        if group != "memory":
+            continue
+        if "error" in record:
+            lines.append(f"| {case} | error: {record['error']} | | | | |")
+            continue
+        matches = record.get("matches", 0)
+        lines.append(f"| {case} | {record.get('label', '').replace('|', chr(92) + '|')} | "
+                     f"{matches:,.0f} | {format_size(record.get('peak_bytes', 0))} | "
+                     f"{format_size(record.get('kept_bytes', 0))} | "
+                     f"{record.get('peak_bytes', 0) / max(matches, 1):.3g} B |")
+    return "\n".join(lines)
 
 
 def goals_section(results, before=None):
@@ -916,8 +967,8 @@ def main():
     if any(g in TEXT_GROUPS for g in groups):
         out += ["", "## Goals", "", goals_section(results, before)]
     for group in groups:
-        if group == "ceiling":
-            continue  # told with the search groups
+        if group in ("ceiling", "memory"):
+            continue  # told with the search groups; memory has its own section below
         title, text = GROUP_TEXT.get(group, (group, ""))
         out += ["", f"## {title}", ""]
         if text:
@@ -931,6 +982,8 @@ def main():
             out += ["", "## Pathological cases", "", pathological_section(results)]
         if group == "curated":
             out += ["", curated_summary(order, results)]
+    if any(g == "memory" for g in groups):
+        out += ["", "## Memory", "", memory_section(results)]
     if before is not None:
         out += ["", "## Before and after", "", before_after_section(results, before)]
     sys.stdout.write("\n".join(out) + "\n")

@@ -83,10 +83,11 @@ const std::string& Chinese() {
 }
 // The English lines that fit in 256 KiB, joined by spaces into one line: the
 // text of the wide bounded repeats, which read across line ends only there.
-// A quarter of a megabyte keeps the slowest engine's pass near a second.
+// A quarter of a megabyte keeps the slowest engine's pass near a second; a
+// smoke run takes 4 KiB, room for four matches of the widest repeat.
 const std::string& OneLine() {
   static const std::string text = [] {
-    std::string line = EnglishHead();
+    std::string line = vb::SmokeRun() ? EnglishHead().substr(0, 4096) : EnglishHead();
     std::replace(line.begin(), line.end(), '\n', ' ');
     return line;
   }();
