@@ -210,6 +210,125 @@ TEST(DfaTest, TrickyCasesAgreeWithTheMachine) {
   }
 }
 
+// Texts built from pieces that test reading UTF-8 a byte at a time: every
+// sequence length, the characters on both sides of each length change, a
+// surrogate, overlong forms, stray and missing continuation bytes, and
+// sequences cut off by the end of the text.
+std::string Utf8Text(unsigned seed, bool valid) {
+  static const char* const validPieces[] = {"a",
+                                            " ",
+                                            "\n",
+                                            "_",
+                                            "\x7F",
+                                            "\xC2\x80",
+                                            "\xC3\xA9",
+                                            "\xDF\xBF",
+                                            "\xE0\xA0\x80",
+                                            "\xE4\xB8\x80",
+                                            "\xED\x9F\xBF",
+                                            "\xEE\x80\x80",
+                                            "\xEF\xBF\xBF",
+                                            "\xEF\xBF\xBD",
+                                            "\xF0\x90\x80\x80",
+                                            "\xF0\x9F\x98\x80",
+                                            "\xF4\x8F\xBF\xBF",
+                                            "\xCE\xA3",
+                                            "\xCF\x82",
+                                            "\xE2\x84\xAA",
+                                            "k",
+                                            "\xC5\xBF",
+                                            "s",
+                                            "\xD0\x96"};
+  static const char* const invalidPieces[] = {
+      "\x80",         "\xBF",         "\xC0\x80",         "\xC1\xBF",         "\xE0\x80\x80",
+      "\xED\xA0\x80", "\xED\xBF\xBF", "\xF0\x80\x80\x80", "\xF4\x90\x80\x80", "\xF5\x80\x80\x80",
+      "\xFF",         "\xC3",         "\xE4\xB8",         "\xF0\x9F\x98"};
+  std::string text;
+  for (int i = 0; i < 24; ++i) {
+    seed = seed * 1103515245U + 12345U;
+    const unsigned pick = seed >> 16;
+    if (!valid && pick % 5 == 0) {
+      text += invalidPieces[pick / 5 % std::size(invalidPieces)];
+    } else {
+      text += validPieces[pick / 5 % std::size(validPieces)];
+    }
+  }
+  return text;
+}
+
+// Reading bytes gives the machine's bounds on valid text and hands malformed
+// text to the character-level reading, forwards and backwards, for classes
+// that span the UTF-8 length changes, folding orbits that cross lengths, and
+// conditions next to non-ASCII characters.
+TEST(DfaTest, ByteReadingAgreesWithTheMachineOnEveryUtf8Length) {
+  MachineSwitch restore;
+  const char* const patterns[] = {
+      "[\\x{7F}-\\x{80}]+",
+      "[\\x{7FF}\\x{800}]+|[\\x{FFFF}-\\x{10000}]",
+      "[^\\x{80}-\\x{7FF}]+",
+      "\\p{L}+",
+      "(?i)\\x{3C3}+|k+|s\\w",
+      "\\b\\w+\\b|\\B.",
+      "(?s).{3}",
+      "\\x{FFFD}+",
+      "[\\x{D7FF}\\x{E000}-\\x{10FFFF}]+",
+      "(?m)^.+$",
+  };
+  for (const char* pattern : patterns) {
+    for (const bool longest : {false, true}) {
+      const auto re = MustCompile(pattern, Perl, longest);
+      ASSERT_NE(re, nullptr);
+      for (unsigned seed = 1; seed <= 12; ++seed) {
+        for (const bool valid : {true, false}) {
+          const std::string text = Utf8Text(seed, valid);
+          SCOPED_TRACE(std::string("pattern /") + pattern + (longest ? "/ longest" : "/ first") +
+                       " text \"" + text + "\"");
+          EXPECT_EQ(AutomataBounds(*re, text), MachineBounds(*re, text));
+          EXPECT_EQ(Both(*re, text, false), Both(*re, text, true));
+        }
+      }
+    }
+  }
+}
+
+// Valid text is read by bytes alone; the first malformed byte, and a
+// character cut off by either end of the searched stretch, send the search
+// to the character-level reading.
+TEST(DfaTest, MalformedTextIsReadByCharacters) {
+  const auto re = MustCompile("\\p{L}+");
+  ASSERT_NE(re, nullptr);
+  const detail::SearchPlan& plan = detail::SearchPlan::Of(*re);
+  struct Row {
+    std::string text;
+    int pos;
+    bool forward;  // else backward from the end of the text
+    bool byCharacters;
+  };
+  const Row rows[] = {
+      {"\xD0\x96\xD0\xB8\xE4\xB8\x80 abc", 0, true, false},
+      {"abc \xD0\x96\xD0\xB8\xF0\xA0\x80\x80", 0, false, false},
+      {"\xD0\x96\xD0\xB8\xE4\xB8\x80", 1, true, true},
+      {"\xD0\x96\xD0\xB8\xE4\xB8\x80", 1, false, true},
+      {"\xD0\x96\xD0\xB8\xE4\xB8", 0, true, true},
+      {"\xD0\x96\xED\xA0\x80\xD0\x96", 0, true, true},
+      {"\xD0\x96\xED\xA0\x80\xD0\x96", 0, false, true},
+      {"\xD0\x96\xC0\x80", 0, true, true},
+  };
+  for (const Row& row : rows) {
+    detail::Dfa forward(regexp::detail::RecordOf(*re).prog, plan.classes(), false);
+    detail::Dfa reverse(plan.reverse(), plan.classes(), true);
+    const int size = static_cast<int>(row.text.size());
+    detail::Dfa& dfa = row.forward ? forward : reverse;
+    const detail::Dfa::Result r = row.forward
+                                      ? forward.searchForward(row.text, row.pos, false, false)
+                                      : reverse.searchReverse(row.text, row.pos, size);
+    EXPECT_NE(r.outcome, detail::Dfa::Outcome::Malformed);
+    EXPECT_NE(r.outcome, detail::Dfa::Outcome::Failed);
+    EXPECT_EQ(dfa.readRunes(), row.byCharacters)
+        << "\"" << row.text << "\" from " << row.pos << (row.forward ? " forwards" : " backwards");
+  }
+}
+
 // Known answers, so that agreement cannot hide a common fault.
 TEST(DfaTest, KnownAnswers) {
   MachineSwitch restore;
@@ -297,19 +416,26 @@ TEST(DfaTest, EmptiedCacheKeepsAnswers) {
   for (unsigned round = 0; round < 200; ++round) text += std::string(500, 'c') + RandomAB(5, round);
 
   const detail::SearchPlan& plan = detail::SearchPlan::Of(*re);
-  // Room for a handful of states only.
-  const std::size_t budget = 6 * (plan.classes().count() * 4 + 160);
-  detail::Dfa dfa(regexp::detail::RecordOf(*re).prog, plan.classes(), false, {}, budget);
-  std::vector<int> ends;
-  for (int pos = 0; pos < static_cast<int>(text.size());) {
-    const detail::Dfa::Result r = dfa.searchForward(text, pos, false, false);
-    ASSERT_NE(r.outcome, detail::Dfa::Outcome::Failed) << "at " << pos;
-    if (r.outcome == detail::Dfa::Outcome::NoMatch) break;
-    ends.push_back(r.pos);
-    pos = r.pos + 1;
-    EXPECT_LE(dfa.cacheBytes(), budget);
+  std::vector<int> ends[2];
+  for (const auto reading : {detail::Dfa::Reading::Bytes, detail::Dfa::Reading::Runes}) {
+    SCOPED_TRACE(reading == detail::Dfa::Reading::Bytes ? "bytes" : "runes");
+    // Room for a handful of states only (a row per state, one entry per class).
+    const std::size_t width = reading == detail::Dfa::Reading::Bytes
+                                  ? plan.classes().bytes().count()
+                                  : plan.classes().count();
+    const std::size_t budget = 6 * (width * 4 + 160);
+    detail::Dfa dfa(regexp::detail::RecordOf(*re).prog, plan.classes(), false, {}, budget, reading);
+    std::vector<int>& got = ends[reading == detail::Dfa::Reading::Bytes ? 0 : 1];
+    for (int pos = 0; pos < static_cast<int>(text.size());) {
+      const detail::Dfa::Result r = dfa.searchForward(text, pos, false, false);
+      ASSERT_NE(r.outcome, detail::Dfa::Outcome::Failed) << "at " << pos;
+      if (r.outcome == detail::Dfa::Outcome::NoMatch) break;
+      got.push_back(r.pos);
+      pos = r.pos + 1;
+      EXPECT_LE(dfa.cacheBytes(), budget);
+    }
+    EXPECT_GT(dfa.resets(), 0U);
   }
-  EXPECT_GT(dfa.resets(), 0U);
 
   MachineSwitch inner;
   detail::ForceMachine(true);
@@ -320,7 +446,8 @@ TEST(DfaTest, EmptiedCacheKeepsAnswers) {
     want.push_back((*m)[1]);
     pos = (*m)[1] + 1;
   }
-  EXPECT_EQ(ends, want);
+  EXPECT_EQ(ends[0], want);
+  EXPECT_EQ(ends[1], want);
 }
 
 // The reversed program read backwards from a match's end finds the earliest
