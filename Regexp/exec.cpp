@@ -31,6 +31,7 @@ void SearchPlan::build() const {
   std::call_once(built_, [this] {
     classes_.emplace(*prog_);
     reverse_ = CompileReversed(simplified_);
+    if (!prefilter && literal.empty()) inner_ = FindInnerLiteral(*tree_, simplified_);
     tree_.reset();
   });
 }
@@ -43,6 +44,11 @@ const RuneClasses& SearchPlan::classes() const {
 const Prog& SearchPlan::reverse() const {
   build();
   return reverse_;
+}
+
+const InnerLiteral* SearchPlan::inner() const {
+  build();
+  return inner_ ? &*inner_ : nullptr;
 }
 
 namespace {
@@ -134,6 +140,13 @@ Dfa& ReverseDfa(Machine& m, const SearchPlan& plan) {
   return *m.reverse;
 }
 
+Dfa& InnerDfa(Machine& m, const SearchPlan& plan) {
+  if (!m.innerReverse) {
+    m.innerReverse = std::make_unique<Dfa>(plan.inner()->reversedPrefix, plan.classes(), true);
+  }
+  return *m.innerReverse;
+}
+
 // The groups of the match known to span [start, end]: only that stretch is
 // searched, anchored at its start. A search from start gives the same groups
 // as one from an earlier position, since no match begins in between.
@@ -167,10 +180,44 @@ Verdict WithoutMachine(const Regexp& re, std::string_view text, int pos, int nca
   return std::nullopt;
 }
 
+// Searches through the copies of the pattern's inner literal: the answer
+// itself when an anchored search from a candidate start finds the match;
+// otherwise nothing, with pos moved to where the forward search may begin
+// (no match begins before it; -1 when none begins at all).
+template <class Input>
+Verdict WithInnerLiteral(const Regexp& re, Machine& m, Input& in, std::string_view text, int& pos,
+                         int ncap) {
+  const SearchPlan& plan = SearchPlan::Of(re);
+  const InnerLiteral* inner = plan.inner();
+  if (inner == nullptr) return std::nullopt;
+  for (auto from = static_cast<std::size_t>(pos);;) {
+    const InnerHit hit = InnerStart(*inner, InnerDfa(m, plan), text, from);
+    if (hit.outcome == Dfa::Outcome::NoMatch) {
+      pos = -1;
+      return std::nullopt;
+    }
+    if (hit.outcome != Dfa::Outcome::Match) return std::nullopt;
+    pos = hit.start;
+    if (!inner->bounded) return std::nullopt;
+    const Dfa::Result end = ForwardDfa(m, re, plan).searchForward(text, pos, true, ncap == 0);
+    if (end.outcome == Dfa::Outcome::Match) {
+      if (ncap == 0) return Found(0, 0, 0);
+      if (ncap == 2) return Found(pos, end.pos, 2);
+      return Groups(re, m, in, pos, end.pos, ncap);
+    }
+    if (end.outcome != Dfa::Outcome::NoMatch) return std::nullopt;
+    from = hit.literalAt + 1;
+  }
+}
+
 template <class Input>
 Verdict WithDfa(const Regexp& re, Machine& m, Input& in, std::string_view text, int pos, int ncap) {
   const SearchPlan& plan = SearchPlan::Of(re);
   const bool anchored = (RecordOf(re).cond & EmptyBeginText) != 0;
+  if (!anchored) {
+    if (Verdict v = WithInnerLiteral(re, m, in, text, pos, ncap)) return v;
+    if (pos < 0) return NoMatch;
+  }
   const Dfa::Result end = ForwardDfa(m, re, plan).searchForward(text, pos, anchored, ncap == 0);
   if (end.outcome == Dfa::Outcome::Failed) return std::nullopt;
   if (end.outcome == Dfa::Outcome::NoMatch) return NoMatch;

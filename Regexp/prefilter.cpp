@@ -15,6 +15,17 @@ std::optional<Prefilter> Prefilter::Build(const Prog& prog) {
   return Prefilter(std::move(*selection));
 }
 
+Prefilter Prefilter::ForLiteral(const std::string& literal) {
+  MatchStarts starts;
+  starts.kind = MatchStarts::Kind::Literals;
+  starts.exact = true;
+  std::string lead;
+  for (char c : literal) lead += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? '\1' : '\0';
+  starts.literals.push_back({literal, literal, std::move(lead), false});
+  // An exact literal list is never declined.
+  return Prefilter(std::move(*SelectScan(std::move(starts))));
+}
+
 bool Prefilter::Exact() const {
   return s_.exact;
 }

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -27,6 +28,10 @@ class Prefilter {
   // None when the program can match the empty string, or when no scan would
   // skip enough text to pay for itself (almost any byte can begin a match).
   static std::optional<Prefilter> Build(const Prog& prog);
+
+  // An exact prefilter for one literal of any length: Next finds its
+  // occurrences.
+  static Prefilter ForLiteral(const std::string& literal);
 
   // The first position >= from at which a match may begin (its first byte),
   // or std::string_view::npos when there is none. from <= text.size().
