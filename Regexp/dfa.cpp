@@ -134,6 +134,7 @@ Dfa::Dfa(const Prog& prog, const RuneClasses& classes, bool longest, StartSkip s
   starts_.fill(Unknown);
   if (numClasses_ > MaxRuneClasses || prog.inst.size() > MaxDfaInstructions) {
     failed_ = true;
+    failedAnchored_ = true;
     return;
   }
   q0_.reset(prog.inst.size());
@@ -448,8 +449,11 @@ bool Dfa::makeRoom(std::size_t cost, std::int64_t progress) {
   return true;
 }
 
+// Gives up on searches of the kind under way (unanchored or anchored); the
+// other kind starts again from an empty cache.
 void Dfa::fail() {
-  failed_ = true;
+  (anchoredSearch_ ? failedAnchored_ : failed_) = true;
+  scannedAtReset_ = scanned_;
   index_ = {};
   partial_ = {};
   states_ = {};
@@ -474,7 +478,7 @@ Dfa& Dfa::runes() {
 }
 
 Dfa::Result Dfa::searchForward(std::string_view text, int pos, bool anchored, bool firstOnly) {
-  if (failed_) return {Outcome::Failed, -1};
+  if (anchored ? failedAnchored_ : failed_) return {Outcome::Failed, -1};
   if (reading_ == Reading::Runes) return forwardRunes(text, pos, anchored, firstOnly);
   const Result r = forwardBytes(text, pos, anchored, firstOnly);
   if (r.outcome != Outcome::Malformed) return r;
@@ -482,15 +486,44 @@ Dfa::Result Dfa::searchForward(std::string_view text, int pos, bool anchored, bo
 }
 
 Dfa::Result Dfa::searchReverse(std::string_view text, int pos, int end) {
-  if (failed_) return {Outcome::Failed, -1};
+  if (failedAnchored_) return {Outcome::Failed, -1};
   if (reading_ == Reading::Runes) return reverseRunes(text, pos, end);
   const Result r = reverseBytes(text, pos, end);
   if (r.outcome != Outcome::Malformed) return r;
   return runes().reverseRunes(text, pos, end);
 }
 
+Dfa::Span Dfa::searchByTries(std::string_view text, int pos, bool firstOnly,
+                             std::int64_t allowance) {
+  const auto* data = reinterpret_cast<const unsigned char*>(text.data());
+  const auto size = text.size();
+  const std::int64_t before = scanned();
+  auto s = static_cast<std::size_t>(pos);
+  for (;;) {
+    if (skip_.active()) {
+      s = skip_.next(text, s);
+      if (s == std::string_view::npos) return {Outcome::NoMatch, -1, -1};
+    }
+    const Result r = searchForward(text, static_cast<int>(s), true, firstOnly);
+    if (r.outcome == Outcome::Failed) return {Outcome::Failed, static_cast<int>(s), -1};
+    if (r.outcome == Outcome::Match) return {Outcome::Match, static_cast<int>(s), r.pos};
+    if (s >= size) return {Outcome::NoMatch, -1, -1};
+    // The next position the machine would try: it steps by characters.
+    s += static_cast<std::size_t>(utf8::DecodeRune(data, size, s).width);
+    const std::int64_t passed = static_cast<std::int64_t>(s) - pos;
+    if (scanned() - before > allowance + TryBytesPerByte * passed) {
+      return {Outcome::Failed, static_cast<int>(s), -1};
+    }
+  }
+}
+
+std::int64_t Dfa::scanned() const {
+  return scanned_ + (runes_ ? runes_->scanned_ : 0);
+}
+
 Dfa::Result Dfa::forwardRunes(std::string_view text, int pos, bool anchored, bool firstOnly) {
-  if (failed_) return {Outcome::Failed, -1};
+  if (anchored ? failedAnchored_ : failed_) return {Outcome::Failed, -1};
+  anchoredSearch_ = anchored;
   const auto* data = reinterpret_cast<const unsigned char*>(text.data());
   const int size = static_cast<int>(text.size());
   int p = pos;
@@ -564,7 +597,8 @@ Dfa::Result Dfa::forwardRunes(std::string_view text, int pos, bool anchored, boo
 }
 
 Dfa::Result Dfa::reverseRunes(std::string_view text, int pos, int end) {
-  if (failed_) return {Outcome::Failed, -1};
+  if (failedAnchored_) return {Outcome::Failed, -1};
+  anchoredSearch_ = true;
   const auto* data = reinterpret_cast<const unsigned char*>(text.data());
   const auto size = text.size();
   int x = end;
@@ -632,6 +666,7 @@ Dfa::Result Dfa::reverseRunes(std::string_view text, int pos, int end) {
 // match flag refers to, is found again from the text, which is valid UTF-8
 // up to there.
 Dfa::Result Dfa::forwardBytes(std::string_view text, int pos, bool anchored, bool firstOnly) {
+  anchoredSearch_ = anchored;
   if (!utf8Forward_) utf8Forward_ = std::make_unique<Utf8Forward>(*classes_);
   const auto* data = reinterpret_cast<const unsigned char*>(text.data());
   const int size = static_cast<int>(text.size());
@@ -693,6 +728,7 @@ Dfa::Result Dfa::forwardBytes(std::string_view text, int pos, bool anchored, boo
 }
 
 Dfa::Result Dfa::reverseBytes(std::string_view text, int pos, int end) {
+  anchoredSearch_ = true;
   if (!utf8Backward_) utf8Backward_ = std::make_unique<Utf8Backward>(*classes_);
   const auto* data = reinterpret_cast<const unsigned char*>(text.data());
   const auto size = text.size();

@@ -46,6 +46,10 @@ inline constexpr std::size_t MaxRuneClasses = 2048;
 // and a larger one would leave room for a few dozen states at most.
 inline constexpr std::size_t MaxDfaInstructions = DfaCacheBytes / 128;
 
+// Bytes that anchored tries (Dfa::searchByTries) may read per byte of text
+// they pass, beyond their allowance, before the machine takes over.
+inline constexpr std::int64_t TryBytesPerByte = 32;
+
 // Where a forward search may skip to while no match is under way: the record's
 // prefilter, or else its literal prefix (every match begins with it).
 struct StartSkip {
@@ -77,7 +81,11 @@ class Dfa {
       std::size_t budget = DfaCacheBytes, Reading reading = Reading::Bytes);
 
   bool longest() const { return longest_; }
+  // Whether the DFA gave up on unanchored searches, and on anchored ones (the
+  // two are given up apart: a large bounded repeat needs new states at every
+  // position only while every position may begin a match).
   bool failed() const { return failed_; }
+  bool failedAnchored() const { return failedAnchored_; }
   // How often the caches were emptied to make room, and the bytes they hold now.
   std::uint64_t resets() const;
   std::size_t cacheBytes() const;
@@ -89,6 +97,22 @@ class Dfa {
   // where it ends; with firstOnly, the first match found of any kind ends the
   // search (only whether there is one counts).
   Result searchForward(std::string_view text, int pos, bool anchored, bool firstOnly);
+
+  // The leftmost match from pos found by anchored searches from each position
+  // in turn (where the skip allows one to begin), for when unanchored
+  // searches have given up: the first try that matches gives the match. The
+  // tries may read the same text more than once; when they have read more
+  // than `allowance` bytes plus TryBytesPerByte per byte they have passed,
+  // they stop with Failed and `start` says where the search must go on (no
+  // match begins before it), so that the time stays linear.
+  struct Span {
+    Outcome outcome;
+    int start;
+    int end;
+  };
+  Span searchByTries(std::string_view text, int pos, bool firstOnly, std::int64_t allowance);
+  // Bytes read by the searches so far.
+  std::int64_t scanned() const;
 
   // For a DFA of a reversed program, always leftmost-longest: reads text
   // backwards from end down to pos and returns the smallest start from which
@@ -171,6 +195,8 @@ class Dfa {
   std::size_t budget_;
   EmptyOp startNeed_ = 0;  // conditions an expansion from the start may test
   bool failed_ = false;
+  bool failedAnchored_ = false;
+  bool anchoredSearch_ = false;  // the kind of the search under way
 
   std::unordered_map<std::string, std::uint32_t> index_;      // key -> value
   std::unordered_map<std::uint64_t, std::uint32_t> partial_;  // (base, node) -> value

@@ -210,6 +210,22 @@ Verdict WithInnerLiteral(const Regexp& re, Machine& m, Input& in, std::string_vi
   }
 }
 
+// When the forward DFA has given up on unanchored searches (a large bounded
+// repeat makes every position of a match need states of its own), anchored
+// tries from each position find the leftmost match and its end; the machine
+// goes on from where they stop if they read too much of the text again.
+template <class Input>
+Verdict ByTries(const Regexp& re, Machine& m, Input& in, Dfa& forward, std::string_view text,
+                int pos, int ncap) {
+  const Prog& prog = RecordOf(re).prog;
+  const auto allowance = static_cast<std::int64_t>(8 * prog.inst.size() + 4096);
+  const Dfa::Span span = forward.searchByTries(text, pos, ncap == 0, allowance);
+  if (span.outcome == Dfa::Outcome::NoMatch) return NoMatch;
+  if (span.outcome != Dfa::Outcome::Match) return Verdict(RunMachine(m, in, span.start, ncap));
+  if (ncap <= 2) return Found(span.start, span.end, ncap);
+  return Groups(re, m, in, span.start, span.end, ncap);
+}
+
 template <class Input>
 Verdict WithDfa(const Regexp& re, Machine& m, Input& in, std::string_view text, int pos, int ncap) {
   const SearchPlan& plan = SearchPlan::Of(re);
@@ -218,8 +234,12 @@ Verdict WithDfa(const Regexp& re, Machine& m, Input& in, std::string_view text, 
     if (Verdict v = WithInnerLiteral(re, m, in, text, pos, ncap)) return v;
     if (pos < 0) return NoMatch;
   }
-  const Dfa::Result end = ForwardDfa(m, re, plan).searchForward(text, pos, anchored, ncap == 0);
-  if (end.outcome == Dfa::Outcome::Failed) return std::nullopt;
+  Dfa& forward = ForwardDfa(m, re, plan);
+  const Dfa::Result end = forward.searchForward(text, pos, anchored, ncap == 0);
+  if (end.outcome == Dfa::Outcome::Failed) {
+    if (anchored || forward.failedAnchored()) return std::nullopt;
+    return ByTries(re, m, in, forward, text, pos, ncap);
+  }
   if (end.outcome == Dfa::Outcome::NoMatch) return NoMatch;
   if (ncap == 0) return Found(0, 0, 0);
   const Dfa::Result start = ReverseDfa(m, plan).searchReverse(text, pos, end.pos);

@@ -405,6 +405,84 @@ TEST(DfaTest, ThrashingCacheFallsBackToTheMachine) {
   }
 }
 
+// A large bounded repeat: while every position may begin a match, each
+// position needs states of its own and unanchored searches give up; anchored
+// tries from each position then find every match, with the machine's bounds,
+// and the tries' own states stay in the cache.
+TEST(DfaTest, AnchoredTriesFindMatchesOnceUnanchoredSearchesGiveUp) {
+  MachineSwitch restore;
+  std::string text = std::string(599, 'b') + "a";
+  for (int i = 0; i < 60; ++i) {
+    text += std::string(static_cast<std::size_t>(150 + 37 * (i % 7)), i % 3 == 0 ? 'b' : 'c');
+    text += i % 4 == 0 ? "a\xC3\xA9" : "\n";
+  }
+  for (const char* pattern : {"[^a\\n]{300}", "(?s).{250}x?", "[bc]{200,260}\\n"}) {
+    SCOPED_TRACE(pattern);
+    const auto re = MustCompile(pattern);
+    ASSERT_NE(re, nullptr);
+    const detail::SearchPlan& plan = detail::SearchPlan::Of(*re);
+    // Room for the states of one anchored match, not for the unanchored ones.
+    detail::Dfa dfa(regexp::detail::RecordOf(*re).prog, plan.classes(), false, {}, 80 << 10);
+    EXPECT_EQ(dfa.searchForward(text, 0, false, false).outcome, detail::Dfa::Outcome::Failed);
+    ASSERT_TRUE(dfa.failed());
+    std::string tries;
+    std::string machine;
+    for (int pos = 0; pos <= static_cast<int>(text.size()); pos += 997) {
+      const detail::Dfa::Span span = dfa.searchByTries(text, pos, false, 1 << 30);
+      ASSERT_NE(span.outcome, detail::Dfa::Outcome::Failed) << "from " << pos;
+      tries += span.outcome == detail::Dfa::Outcome::Match ? Show(Positions{span.start, span.end})
+                                                           : "absent";
+      detail::ForceMachine(true);
+      machine += Show(detail::doExecute(*re, nullptr, std::nullopt, text, pos, 2));
+      detail::ForceMachine(false);
+    }
+    EXPECT_EQ(tries, machine);
+    EXPECT_NE(tries.find('{'), std::string::npos) << "no try matched";
+    EXPECT_FALSE(dfa.failedAnchored());
+  }
+  // Through the engine, whose default cache cannot hold the unanchored
+  // states of repeats this large either: matches, groups and match tests.
+  const std::string longer = text + text + text;
+  for (const char* pattern : {"[^a]{1000}", "(?s)(.{1000})", "\\n([bc\\n]{900,1000})"}) {
+    SCOPED_TRACE(pattern);
+    const auto re = MustCompile(pattern);
+    ASSERT_NE(re, nullptr);
+    detail::ForceMachine(true);
+    const auto want = re->FindAllStringSubmatchIndex(longer, -1);
+    const bool wantMatch = re->MatchString(longer.substr(9000));
+    detail::ForceMachine(false);
+    EXPECT_EQ(Show(re->FindAllStringSubmatchIndex(longer, -1)), Show(want));
+    EXPECT_EQ(re->MatchString(longer.substr(9000)), wantMatch);
+  }
+}
+
+// Tries that read the same text again and again stop once they have read
+// more than their allowance plus a fixed number of bytes per byte passed, and
+// say where the search must go on: no match begins before it.
+TEST(DfaTest, AnchoredTriesStopWhenTheyRereadTooMuch) {
+  MachineSwitch restore;
+  const auto re = MustCompile("[^a]{400}");
+  ASSERT_NE(re, nullptr);
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += std::string(390, 'b') + "a";
+  text += std::string(450, 'c');
+  const detail::SearchPlan& plan = detail::SearchPlan::Of(*re);
+  detail::Dfa dfa(regexp::detail::RecordOf(*re).prog, plan.classes(), false, {}, 256 << 10);
+  ASSERT_EQ(dfa.searchForward(text, 0, false, false).outcome, detail::Dfa::Outcome::Failed);
+  const std::int64_t before = dfa.scanned();
+  const detail::Dfa::Span span = dfa.searchByTries(text, 0, false, 1000);
+  ASSERT_EQ(span.outcome, detail::Dfa::Outcome::Failed);
+  EXPECT_GT(span.start, 0);
+  EXPECT_LE(dfa.scanned() - before, 1000 + detail::TryBytesPerByte * span.start + 401);
+  MachineSwitch inner;
+  detail::ForceMachine(true);
+  const auto fromStart = detail::doExecute(*re, nullptr, std::nullopt, text, 0, 2);
+  const auto fromStop = detail::doExecute(*re, nullptr, std::nullopt, text, span.start, 2);
+  ASSERT_TRUE(fromStart.has_value());
+  EXPECT_EQ(Show(fromStop), Show(fromStart));
+  EXPECT_GE((*fromStart)[0], span.start);
+}
+
 // A cache too small for the states a text needs is emptied and refilled as
 // long as each filling serves enough text (here: a few new states between
 // long stretches that need only the start); the answers stay the machine's.
