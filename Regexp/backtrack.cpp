@@ -101,7 +101,6 @@ bool Backtracker::TryFrom(int start) {
       const Inst& inst = prog_->inst[pc];
       switch (inst.op) {
         case InstOp::Alt:
-        case InstOp::AltMatch:
           jobs_.push_back({inst.arg, pos, -1});
           pc = inst.out;
           break;

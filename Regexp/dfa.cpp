@@ -186,7 +186,6 @@ Dfa::Dfa(const Prog& prog, const RuneClasses& classes, bool longest, StartSkip s
     const Inst& inst = prog.inst[pc];
     switch (inst.op) {
       case InstOp::Alt:
-      case InstOp::AltMatch:
         stack_.push_back(inst.arg);
         stack_.push_back(inst.out);
         break;
@@ -218,7 +217,6 @@ void Dfa::expand(Workq& q, std::uint32_t pc, EmptyOp flags) {
       const Inst& inst = prog_->inst[pc];
       switch (inst.op) {
         case InstOp::Alt:
-        case InstOp::AltMatch:
           stack_.push_back(inst.arg);
           pc = inst.out;
           continue;

@@ -50,15 +50,15 @@ namespace {
 // A machine from the record's cache, handed back whatever the outcome.
 class Lease {
  public:
-  explicit Lease(const Regexp& re) : re_(re), m_(re.get()) {}
-  ~Lease() { re_.put(std::move(m_)); }
+  explicit Lease(const Regexp& re) : rec_(RecordOf(re)), m_(rec_.get()) {}
+  ~Lease() { rec_.put(std::move(m_)); }
   Lease(const Lease&) = delete;
   Lease& operator=(const Lease&) = delete;
   Machine* operator->() const { return m_.get(); }
   Machine& operator*() const { return *m_; }
 
  private:
-  const Regexp& re_;
+  const Record& rec_;
   std::unique_ptr<Machine> m_;
 };
 
@@ -97,7 +97,7 @@ Verdict Literals(const Regexp& re, const SearchPlan& plan, std::string_view text
     for (auto from = static_cast<std::size_t>(pos); from < text.size();) {
       const std::size_t at = plan.prefilter->Next(text, from);
       if (at == std::string_view::npos || at >= text.size()) break;
-      const int length = plan.prefilter->MatchLengthAt(text, at, re.longest());
+      const int length = plan.prefilter->MatchLengthAt(text, at, RecordOf(re).longest);
       if (length >= 0) return Found(static_cast<int>(at), static_cast<int>(at) + length, ncap);
       from = at + 1;
     }
@@ -107,9 +107,10 @@ Verdict Literals(const Regexp& re, const SearchPlan& plan, std::string_view text
 }
 
 Dfa& ForwardDfa(Machine& m, const Regexp& re, const SearchPlan& plan) {
-  if (!m.forward || m.forward->longest() != re.longest()) {
-    const StartSkip skip{plan.prefilter ? &*plan.prefilter : nullptr, re.prefixBytes()};
-    m.forward = std::make_unique<Dfa>(re.prog(), plan.classes(), re.longest(), skip);
+  if (!m.forward || m.forward->longest() != RecordOf(re).longest) {
+    const StartSkip skip{plan.prefilter ? &*plan.prefilter : nullptr, RecordOf(re).prefix};
+    m.forward =
+        std::make_unique<Dfa>(RecordOf(re).prog, plan.classes(), RecordOf(re).longest, skip);
   }
   return *m.forward;
 }
@@ -124,12 +125,12 @@ Dfa& ReverseDfa(Machine& m, const SearchPlan& plan) {
 // as one from an earlier position, since no match begins in between.
 template <class Input>
 Verdict Groups(const Regexp& re, Machine& m, Input& in, int start, int end, int ncap) {
-  const Prog& prog = re.prog();
+  const Prog& prog = RecordOf(re).prog;
   if (Backtracker::CanRun(prog, static_cast<std::size_t>(end - start))) {
     Positions caps(static_cast<std::size_t>(ncap), -1);
     const auto slots =
         std::min<std::size_t>(caps.size(), static_cast<std::size_t>(std::max(prog.numCap, 2)));
-    if (m.backtracker.Run(prog, re.cond(), re.longest(), in, start, end, true,
+    if (m.backtracker.Run(prog, RecordOf(re).cond, RecordOf(re).longest, in, start, end, true,
                           std::span<int>(caps.data(), slots))) {
       return caps;
     }
@@ -144,7 +145,7 @@ Verdict Groups(const Regexp& re, Machine& m, Input& in, int start, int end, int 
 // Answers that need no machine: searches no match can satisfy, and patterns
 // made of literals. Checked before a machine is leased from the record.
 Verdict WithoutMachine(const Regexp& re, std::string_view text, int pos, int ncap) {
-  const EmptyOp cond = re.cond();
+  const EmptyOp cond = RecordOf(re).cond;
   if (cond == EmptyImpossible) return NoMatch;
   // Such a match can only begin at the beginning of the text.
   if ((cond & EmptyBeginText) != 0 && pos != 0) return NoMatch;
@@ -155,7 +156,7 @@ Verdict WithoutMachine(const Regexp& re, std::string_view text, int pos, int nca
 template <class Input>
 Verdict WithDfa(const Regexp& re, Machine& m, Input& in, std::string_view text, int pos, int ncap) {
   const SearchPlan& plan = SearchPlan::Of(re);
-  const bool anchored = (re.cond() & EmptyBeginText) != 0;
+  const bool anchored = (RecordOf(re).cond & EmptyBeginText) != 0;
   const Dfa::Result end = ForwardDfa(m, re, plan).searchForward(text, pos, anchored, ncap == 0);
   if (end.outcome == Dfa::Outcome::Failed) return std::nullopt;
   if (end.outcome == Dfa::Outcome::NoMatch) return NoMatch;

@@ -14,6 +14,7 @@
 
 #include "Regexp/dfa.h"
 #include "Regexp/prefilter.h"
+#include "Regexp/record.h"
 #include "Regexp/regexp.h"
 #include "Regexp/syntax/ast.h"
 
@@ -34,7 +35,7 @@ class SearchPlan {
   const RuneClasses& classes() const;
   const Prog& reverse() const;
 
-  static const SearchPlan& Of(const Regexp& re) { return *re.plan_; }
+  static const SearchPlan& Of(const Regexp& re) { return *RecordOf(re).plan; }
 
  private:
   void build() const;

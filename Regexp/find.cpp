@@ -69,27 +69,30 @@ std::optional<Positions> Regexp::FindReaderIndex(RuneReader& r) const {
 }
 
 std::optional<GroupViews> Regexp::FindSubmatch(Bytes b) const {
-  const auto a = doExecute(*this, nullptr, b, {}, 0, prog_.numCap);
+  const auto a = doExecute(*this, nullptr, b, {}, 0, detail::RecordOf(*this).prog.numCap);
   if (!a) return std::nullopt;
   return detail::ByteGroups(*this, b, *a);
 }
 
 std::optional<Positions> Regexp::FindSubmatchIndex(Bytes b) const {
-  return detail::pad(*this, doExecute(*this, nullptr, b, {}, 0, prog_.numCap));
+  return detail::pad(*this,
+                     doExecute(*this, nullptr, b, {}, 0, detail::RecordOf(*this).prog.numCap));
 }
 
 std::optional<GroupStrings> Regexp::FindStringSubmatch(std::string_view s) const {
-  const auto a = doExecute(*this, nullptr, std::nullopt, s, 0, prog_.numCap);
+  const auto a = doExecute(*this, nullptr, std::nullopt, s, 0, detail::RecordOf(*this).prog.numCap);
   if (!a) return std::nullopt;
   return detail::StringGroups(*this, s, *a);
 }
 
 std::optional<Positions> Regexp::FindStringSubmatchIndex(std::string_view s) const {
-  return detail::pad(*this, doExecute(*this, nullptr, std::nullopt, s, 0, prog_.numCap));
+  return detail::pad(
+      *this, doExecute(*this, nullptr, std::nullopt, s, 0, detail::RecordOf(*this).prog.numCap));
 }
 
 std::optional<Positions> Regexp::FindReaderSubmatchIndex(RuneReader& r) const {
-  return detail::pad(*this, doExecute(*this, &r, std::nullopt, {}, 0, prog_.numCap));
+  return detail::pad(
+      *this, doExecute(*this, &r, std::nullopt, {}, 0, detail::RecordOf(*this).prog.numCap));
 }
 
 }  // namespace regexp

@@ -57,7 +57,7 @@ std::optional<std::vector<Entry>> Collect(const Regexp& re, std::optional<Bytes>
   const std::size_t size = bytes ? bytes->size() : str.size();
   std::vector<Entry> out;
   out.reserve(10);
-  allMatches(re, bytes, str, MatchLimit(n, size), groups ? re.prog().numCap : 2,
+  allMatches(re, bytes, str, MatchLimit(n, size), groups ? RecordOf(re).prog.numCap : 2,
              [&](Positions&& a) { out.push_back(make(std::move(a))); });
   if (out.empty()) return std::nullopt;
   return out;

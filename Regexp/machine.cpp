@@ -7,16 +7,16 @@
 #include <cstdlib>
 #include <utility>
 
-#include "Regexp/regexp.h"
+#include "Regexp/record.h"
 
 namespace regexp::detail {
 
-Machine::Machine(const Regexp& owner)
-    : re(&owner),
-      p(&owner.prog()),
-      q0(owner.prog().inst.size()),
-      q1(owner.prog().inst.size()),
-      matchcap(static_cast<std::size_t>(std::max(owner.prog().numCap, 2)), -1),
+Machine::Machine(const Record& owner)
+    : rec(&owner),
+      p(&owner.prog),
+      q0(owner.prog.inst.size()),
+      q1(owner.prog.inst.size()),
+      matchcap(static_cast<std::size_t>(std::max(owner.prog.numCap, 2)), -1),
       capacity(matchcap.size()) {}
 
 Machine::~Machine() = default;
@@ -74,7 +74,6 @@ Thread* Machine::add(Queue& q, std::uint32_t pc, int pos, std::vector<int>& cap,
         case InstOp::Fail:
           break;
         case InstOp::Alt:
-        case InstOp::AltMatch:
           push({inst.arg, false, 0, 0, nullptr});
           pc = inst.out;
           break;
@@ -148,7 +147,7 @@ void Machine::release(Queue& q, std::size_t from) {
 }
 
 void Machine::step(Queue& runq, Queue& nextq, int pos, int nextPos, Rune c, EmptyOp nextCond) {
-  const bool longest = re->longest();
+  const bool longest = rec->longest;
   for (std::size_t j = 0; j < runq.size; ++j) {
     Thread* t = runq.dense[j].t;
     if (t == nullptr) continue;
@@ -178,7 +177,7 @@ void Machine::step(Queue& runq, Queue& nextq, int pos, int nextPos, Rune c, Empt
 
 template <class Input>
 bool Machine::match(Input& in, int pos) {
-  const EmptyOp startCond = re->cond();
+  const EmptyOp startCond = rec->cond;
   if (startCond == EmptyImpossible) return false;
   matched = false;
   std::fill(matchcap.begin(), matchcap.end(), -1);
@@ -197,8 +196,8 @@ bool Machine::match(Input& in, int pos) {
       // No path is alive: jump to the next place the literal prefix occurs.
       // The flag needs no update, since a path from the start to the prefix
       // passes no empty-width test.
-      if (!re->prefixBytes().empty() && next.rune != re->prefixRune() && in.canCheckPrefix()) {
-        const int advance = in.index(re->prefixBytes(), pos);
+      if (!rec->prefix.empty() && next.rune != rec->prefixRune && in.canCheckPrefix()) {
+        const int advance = in.index(rec->prefix, pos);
         if (advance < 0) break;
         pos += advance;
         cur = in.step(pos);

@@ -1,5 +1,5 @@
 // The matching machine: a breadth-first simulation of a program over a text,
-// keeping one thread per live path in priority order. It is cached per Regexp
+// keeping one thread per live path in priority order. It is cached per record
 // (get/put) so that repeated matches reuse its queues, threads and captures.
 #pragma once
 
@@ -13,11 +13,9 @@
 #include "Regexp/input.h"
 #include "Regexp/syntax/prog.h"
 
-namespace regexp {
-class Regexp;
-}
-
 namespace regexp::detail {
+
+struct Record;
 
 // A path waiting at a character-consuming instruction or at a match.
 struct Thread {
@@ -55,7 +53,7 @@ class Queue {
 
 class Machine {
  public:
-  explicit Machine(const Regexp& owner);
+  explicit Machine(const Record& owner);
   ~Machine();
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
@@ -69,7 +67,7 @@ class Machine {
   bool match(Input& in, int pos);
   std::span<const int> captures() const { return {matchcap.data(), requested}; }
 
-  const Regexp* re;
+  const Record* rec;
   const Prog* p;
   InputBytes inputBytes;
   InputString inputString;

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Regexp/record.h"
 #include "Regexp/regexp.h"
 
 namespace regexp::detail {

@@ -4,6 +4,7 @@
 
 #include "Regexp/exec.h"
 #include "Regexp/machine.h"
+#include "Regexp/record.h"
 #include "Regexp/syntax/compile.h"
 #include "Regexp/syntax/parse.h"
 #include "Regexp/syntax/simplify.h"
@@ -22,39 +23,54 @@ std::expected<std::shared_ptr<Regexp>, Error> FullCompile(std::string_view patte
 
   auto re = std::make_shared<Regexp>(Regexp::Key{});
   re->expr_ = std::string(pattern);
-  re->prog_ = detail::Compile(simplified);
-  re->cond_ = detail::StartCondition(re->prog_);
   re->numSubexp_ = numSubexp;
   re->subexpNames_ = std::move(names);
-  re->longest_ = longest;
-  detail::LiteralPrefixInfo prefix = detail::ComputeLiteralPrefix(re->prog_);
-  re->prefix_ = std::move(prefix.prefix);
-  re->prefixComplete_ = prefix.complete;
-  if (!re->prefix_.empty()) re->prefixRune_ = utf8::DecodeRune(re->prefix_, 0).rune;
-  re->plan_ = std::make_unique<const detail::SearchPlan>(std::move(*tree), simplified, re->prog_);
+  detail::Record& rec = *re->record_;
+  rec.prog = detail::Compile(simplified);
+  rec.cond = detail::StartCondition(rec.prog);
+  rec.longest = longest;
+  detail::LiteralPrefixInfo prefix = detail::ComputeLiteralPrefix(rec.prog);
+  rec.prefix = std::move(prefix.prefix);
+  rec.prefixComplete = prefix.complete;
+  if (!rec.prefix.empty()) rec.prefixRune = utf8::DecodeRune(rec.prefix, 0).rune;
+  rec.plan = std::make_unique<const detail::SearchPlan>(std::move(*tree), simplified, rec.prog);
   return re;
 }
 
-Regexp::Regexp(Key) {}
+Regexp::Regexp(Key) : record_(std::make_unique<detail::Record>()) {}
 Regexp::~Regexp() = default;
 
-std::unique_ptr<detail::Machine> Regexp::get() const {
+void Regexp::Longest() {
+  record_->longest = true;
+}
+
+std::pair<std::string, bool> Regexp::LiteralPrefix() const {
+  return {record_->prefix, record_->prefixComplete};
+}
+
+namespace detail {
+
+Record::Record() = default;
+Record::~Record() = default;
+
+std::unique_ptr<Machine> Record::get() const {
   {
     std::lock_guard lock(mu_);
-    if (!machine_.empty()) {
-      std::unique_ptr<detail::Machine> m = std::move(machine_.back());
-      machine_.pop_back();
+    if (!idle_.empty()) {
+      std::unique_ptr<Machine> m = std::move(idle_.back());
+      idle_.pop_back();
       return m;
     }
   }
   // Building a machine sizes its queues to the program; doing it outside the
   // lock keeps other threads' get() and put() from waiting on it.
-  return std::make_unique<detail::Machine>(*this);
+  return std::make_unique<Machine>(*this);
 }
 
-void Regexp::put(std::unique_ptr<detail::Machine> m) const {
+void Record::put(std::unique_ptr<Machine> m) const {
   std::lock_guard lock(mu_);
-  machine_.push_back(std::move(m));
+  idle_.push_back(std::move(m));
 }
 
+}  // namespace detail
 }  // namespace regexp

@@ -15,7 +15,6 @@
 #include <expected>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -23,19 +22,11 @@
 #include <utility>
 #include <vector>
 
+#include "Regexp/flags.h"
 #include "Regexp/syntax/error.h"
-#include "Regexp/syntax/prog.h"
+#include "Regexp/unicode/utf8.h"
 
 namespace regexp {
-
-// Syntax flags.
-inline constexpr std::uint16_t FoldCase = 1;         // case-insensitive
-inline constexpr std::uint16_t ClassNL = 4;          // [^a] may match newline
-inline constexpr std::uint16_t DotNL = 8;            // . matches newline
-inline constexpr std::uint16_t OneLine = 16;         // ^ and $ only at text ends
-inline constexpr std::uint16_t PerlX = 64;           // Perl extensions
-inline constexpr std::uint16_t UnicodeGroups = 128;  // \p{Greek}
-inline constexpr std::uint16_t Perl = ClassNL | OneLine | PerlX | UnicodeGroups;  // 212
 
 // A byte list as input; views returned into it share the caller's storage.
 using Bytes = std::span<const std::uint8_t>;
@@ -85,8 +76,8 @@ class StringReader final : public RuneReader {
 };
 
 namespace detail {
-class Machine;
-class SearchPlan;
+struct Record;
+struct Access;
 void AppendBytes(std::vector<std::uint8_t>& out, Bytes b);
 }  // namespace detail
 
@@ -97,8 +88,8 @@ class Regexp;
 std::expected<std::shared_ptr<Regexp>, Error> FullCompile(std::string_view pattern,
                                                           std::uint16_t flags, bool longest);
 
-// A compiled expression. Immutable once built, apart from Longest() and the
-// machine cache; any number of threads may match with one Regexp at once.
+// A compiled expression. Immutable once built, apart from Longest(); any
+// number of threads may match with one Regexp at once.
 class Regexp {
   struct Key {
     explicit Key() = default;
@@ -112,11 +103,11 @@ class Regexp {
   Regexp& operator=(const Regexp&) = delete;
 
   const std::string& String() const { return expr_; }  // the pattern as passed
-  void Longest() { longest_ = true; }  // switch to leftmost-longest; call before sharing
+  void Longest();  // switch to leftmost-longest; call before sharing
   int NumSubexp() const { return numSubexp_; }
   const std::vector<std::string>& SubexpNames() const { return subexpNames_; }
   // The literal text every match starts with, and whether it is a whole match.
-  std::pair<std::string, bool> LiteralPrefix() const { return {prefix_, prefixComplete_}; }
+  std::pair<std::string, bool> LiteralPrefix() const;
 
   // Whether the pattern matches anywhere in the text.
   bool MatchString(std::string_view s) const;
@@ -232,21 +223,12 @@ class Regexp {
   template <TemporaryText T>
   void FindAllSubmatch(T&&, int) const = delete;
 
-  // Engine internals, read by the matching machine and by tests.
-  const detail::Prog& prog() const { return prog_; }
-  detail::EmptyOp cond() const { return cond_; }
-  bool longest() const { return longest_; }
-  const std::string& prefixBytes() const { return prefix_; }
-  Rune prefixRune() const { return prefixRune_; }
-
-  // The machine cache: get() hands out an idle machine (making one when the
-  // cache is empty), put() returns it for reuse.
-  std::unique_ptr<detail::Machine> get() const;
-  void put(std::unique_ptr<detail::Machine> m) const;
-
  private:
   friend std::expected<std::shared_ptr<Regexp>, Error> FullCompile(std::string_view, std::uint16_t,
                                                                    bool);
+  // The engine's side of the record (program, derived facts, executor
+  // scratch), reached by the engine's own files only.
+  friend struct detail::Access;
 
   // Writes the replacement of one match (its positions) to the output.
   using StringStep = std::function<void(std::string&, const Positions&)>;
@@ -254,22 +236,10 @@ class Regexp {
   std::string replaceAllString(std::string_view src, int ncap, const StringStep& step) const;
   std::vector<std::uint8_t> replaceAllBytes(Bytes src, int ncap, const BytesStep& step) const;
 
-  // What the faster executors need besides the program (prefilter, reversed
-  // program, character classes); read through SearchPlan::Of.
-  friend class detail::SearchPlan;
-
   std::string expr_;
-  detail::Prog prog_;
-  std::string prefix_;
-  bool prefixComplete_ = false;
-  Rune prefixRune_ = 0;
-  detail::EmptyOp cond_ = 0;
   int numSubexp_ = 0;
   std::vector<std::string> subexpNames_;
-  bool longest_ = false;
-  std::unique_ptr<const detail::SearchPlan> plan_;
-  mutable std::mutex mu_;
-  mutable std::vector<std::unique_ptr<detail::Machine>> machine_;
+  std::unique_ptr<detail::Record> record_;
 };
 
 template <class F>

@@ -55,9 +55,9 @@ Out replaceAllTemplate(const Regexp& re, std::optional<Bytes> bytes, std::string
   }
   // expand reads a group beyond the list as one that took no part, so the
   // list needs no padding for groups that compilation removed.
-  return replaceAll<Out>(re, bytes, str, re.prog().numCap, [&](Out& out, const Positions& a) {
-    expand(out, tmpl, src, a, re.SubexpNames());
-  });
+  return replaceAll<Out>(
+      re, bytes, str, RecordOf(re).prog.numCap,
+      [&](Out& out, const Positions& a) { expand(out, tmpl, src, a, re.SubexpNames()); });
 }
 
 }  // namespace

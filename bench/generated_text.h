@@ -1,11 +1,12 @@
 // Texts the search benchmarks make in code rather than keep in the
 // repository: a mixed Chinese, Cyrillic, Greek and ASCII text; the English
-// text with e-mail-like tokens; and long runs of one letter. All come from
+// text with e-mail-like tokens or with dates; and long runs of one letter. All come from
 // fixed 64-bit LCGs, so every run and every machine searches the same bytes.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -104,6 +105,57 @@ inline std::string EmailText(std::string_view english) {
       out += Domains[lcg.Below(std::size(Domains))];
       const std::size_t ending = lcg.Below(8);
       out += ending < 6 ? ".com" : ending == 6 ? ".org" : "";
+    }
+    if (end < english.size()) out += '\n';
+    start = end + 1;
+  }
+  return out;
+}
+
+// `english` with a date at the end of about one line in three, written in
+// one of five ways: 2023-04-17, 4/17/2023, April 17, 2023, Apr. 17th, 2023
+// and 17 April 2023. Years run from 1900 to 2099.
+inline std::string DatedText(std::string_view english) {
+  static constexpr std::string_view Months[] = {"January",   "February", "March",    "April",
+                                                "May",       "June",     "July",     "August",
+                                                "September", "October",  "November", "December"};
+  static constexpr std::string_view Ordinals[] = {"th", "st", "nd", "rd"};
+  Lcg lcg(0x6461746573);
+  std::string out;
+  out.reserve(english.size() + english.size() / 8);
+  for (std::size_t start = 0; start < english.size();) {
+    std::size_t end = english.find('\n', start);
+    end = end == std::string_view::npos ? english.size() : end;
+    out.append(english.substr(start, end - start));
+    if (lcg.Below(3) == 0) {
+      const std::size_t year = lcg.Between(1900, 2099);
+      const std::size_t month = lcg.Between(1, 12);
+      const std::size_t day = lcg.Between(1, 28);
+      const std::string_view name = Months[month - 1];
+      char date[64];
+      switch (lcg.Below(5)) {
+        case 0:
+          std::snprintf(date, sizeof date, " %04zu-%02zu-%02zu", year, month, day);
+          break;
+        case 1:
+          std::snprintf(date, sizeof date, " %zu/%zu/%zu", month, day, year);
+          break;
+        case 2:
+          std::snprintf(date, sizeof date, " %.*s %zu, %zu", static_cast<int>(name.size()),
+                        name.data(), day, year);
+          break;
+        case 3: {
+          const std::string_view ordinal =
+              day % 10 < 4 && day / 10 != 1 ? Ordinals[day % 10] : "th";
+          std::snprintf(date, sizeof date, " %.3s. %zu%.*s, %zu", name.data(), day,
+                        static_cast<int>(ordinal.size()), ordinal.data(), year);
+          break;
+        }
+        default:
+          std::snprintf(date, sizeof date, " %zu %.*s %zu", day, static_cast<int>(name.size()),
+                        name.data(), year);
+      }
+      out += date;
     }
     if (end < english.size()) out += '\n';
     start = end + 1;

@@ -164,7 +164,7 @@ void Velmora(benchmark::State& state, const Case& c, bool captures) {
     return;
   }
   const std::shared_ptr<regexp::Regexp> re = *compiled;
-  const int numCap = re->prog().numCap;
+  const int numCap = 2 * (re->NumSubexp() + 1);
   Search search = [&re](std::string_view s) { return Answer{re->MatchString(s), std::nullopt}; };
   if (captures) {
     search = [&re, numCap](std::string_view s) {

@@ -1,11 +1,13 @@
 // Search throughput of Velmora against PCRE2 (JIT and interpreted),
-// Boost.Regex and std::regex, in one run over three kinds of text: the King
-// James text, a generated mixed Chinese/Cyrillic/Greek/ASCII text (and the
-// English text with e-mail-like tokens), and generated worst cases (long runs
-// of one letter). Two operations: counting every match (each search from the
-// end of the previous one) and the match test over the whole text. Names are
-// search_count/<case>/<engine> and search_match/<case>/<engine>, plus the
-// glibc ceiling ceiling/memchr/glibc and ceiling/memmem/glibc.
+// Boost.Regex and std::regex, in one run over several kinds of text: the King
+// James text (whole, as one line, and a short haystack of a few hundred
+// bytes), generated Russian and Chinese prose, a generated mixed
+// Chinese/Cyrillic/Greek/ASCII text, the English text with e-mail-like tokens,
+// and generated worst cases (long runs of one letter). Two operations:
+// counting every match (each search from the end of the previous one) and the
+// match test over the whole text. Names are search_count/<case>/<engine> and
+// search_match/<case>/<engine>, plus the glibc ceiling ceiling/memchr/glibc
+// and ceiling/memmem/glibc.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -23,7 +25,9 @@
 #include <vector>
 
 #include "bench/dictionary.h"
+#include "bench/generated_prose.h"
 #include "bench/generated_text.h"
+#include "bench/search_ops.h"
 #include "bench/whole_text.h"
 
 namespace {
@@ -31,6 +35,8 @@ namespace {
 namespace vb = velmora::bench;
 using vb::Engine;
 using vb::EngineKind;
+using vb::Found;
+using vb::Matches;
 
 // The literal that the English text never holds: the never-matching case and
 // the memmem ceiling search for it; the memchr ceiling for NeverByte.
@@ -65,6 +71,36 @@ const std::string& Mixed() {
 }
 const std::string& Emails() {
   static const std::string text = vb::EmailText(vb::Text());
+  return text;
+}
+const std::string& Russian() {
+  static const std::string text = vb::RussianText(vb::SmokeRun() ? vb::SmokeTextSize : 4 << 20);
+  return text;
+}
+const std::string& Chinese() {
+  static const std::string text = vb::ChineseText(vb::SmokeRun() ? vb::SmokeTextSize : 4 << 20);
+  return text;
+}
+// The English lines that fit in 256 KiB, joined by spaces into one line: the
+// text of the wide bounded repeats, which read across line ends only there.
+// A quarter of a megabyte keeps the slowest engine's pass near a second; a
+// smoke run takes 4 KiB, room for four matches of the widest repeat.
+const std::string& OneLine() {
+  static const std::string text = [] {
+    std::string line = vb::SmokeRun() ? EnglishHead().substr(0, 4096) : EnglishHead();
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    return line;
+  }();
+  return text;
+}
+// A haystack of a few hundred bytes, the first English lines with an
+// e-mail-like token at the end: one search over it costs mostly the call.
+const std::string& Short() {
+  static const std::string text = [] {
+    const std::string& all = vb::Text();
+    const std::size_t end = all.rfind('\n', std::min<std::size_t>(all.size(), 320) - 1);
+    return all.substr(0, end == std::string::npos ? 0 : end) + " ruth@shiloh.com\n";
+  }();
   return text;
 }
 // The runs of the worst cases: a letter, then a tail. The tails hold the
@@ -139,12 +175,28 @@ Case Make(std::string name, std::string pattern, const std::string& (*text)(),
   return {std::move(name), std::move(pattern), std::move(shown), text, captures, std::move(skip)};
 }
 
+// Why Boost.Regex and std::regex do not run a case that folds non-ASCII
+// letters or uses a Unicode class: both read the text as bytes.
+const std::map<EngineKind, std::string>& ByteEnginesSkip() {
+  static const std::map<EngineKind, std::string> skip = {
+      {EngineKind::Boost,
+       "skipped: Boost.Regex over char reads UTF-8 bytes: no Unicode classes, no case folding "
+       "beyond ASCII"},
+      {EngineKind::Std,
+       "skipped: std::regex over char reads UTF-8 bytes: no \\p{...} classes, no case folding "
+       "beyond ASCII"}};
+  return skip;
+}
+
+// A case with a Unicode class or non-ASCII case folding, which only Velmora
+// and PCRE2 run.
+Case UnicodeCase(std::string name, std::string pattern, const std::string& (*text)()) {
+  return Make(std::move(name), std::move(pattern), text, false, ByteEnginesSkip());
+}
+
 // A case with a Unicode script class \p{<script>}<suffix> over the mixed text.
 Case ScriptCase(std::string name, const std::string& script, const std::string& suffix) {
-  Case c = Make(std::move(name), "\\p{" + script + "}" + suffix, Mixed, false,
-                {{EngineKind::Boost,
-                  "skipped: Boost.Regex over char (UTF-8 bytes) has no Unicode script classes"},
-                 {EngineKind::Std, "skipped: ECMAScript has no \\p{...} classes"}});
+  Case c = UnicodeCase(std::move(name), "\\p{" + script + "}" + suffix, Mixed);
   c.pcre2Pattern = "\\p{sc:" + script + "}" + suffix;
   return c;
 }
@@ -171,9 +223,27 @@ std::vector<Case> Cases() {
       Make("en_suffix", "[a-zA-Z]+ing", English),
       Make("en_word_pair", R"(\w+\s+\w+)", English),
       Make("en_no_match", std::string(NeverLiteral), English),
+      // Literals whose first byte is common in their text, so that a scan
+      // for that byte alone drowns in candidates.
+      Make("en_common_literal", "thereof", English),
+      Make("en_common_literal_fold", "(?i)thereof", English),
+      Make("ru_literal", "князь Андрей", Russian),
+      UnicodeCase("ru_literal_fold", "(?i)князь андрей", Russian),
+      Make("ru_no_match", "Заратустра", Russian),
+      UnicodeCase("ru_no_match_fold", "(?i)заратустра", Russian),
+      Make("zh_literal", "图书馆", Chinese),
+      Make("zh_literal_fold", "(?i)图书馆", Chinese),
+      Make("zh_no_match", "麒麟", Chinese),
+      UnicodeCase("en_letters", "\\p{L}+", English),
+      Make("en_capitalised", R"(\s+[A-Z][a-z]+\s+)", English),
+      Make("en_bounded", "[A-Za-z]{8,13}", English),
+      Make("line_dot_1000", ".{1000}", OneLine),
+      Make("short_email", R"(\w+@\w+\.com)", Short),
+      Make("short_no_match", "[qQ]zz[0-9]", Short),
       ScriptCase("mixed_han", "Han", "+"),
       ScriptCase("mixed_cyrillic", "Cyrillic", "+"),
       ScriptCase("mixed_greek", "Greek", ""),
+      UnicodeCase("mixed_letters", "\\p{L}+", Mixed),
       Make("email_captures", R"((\w+)@(\w+)\.com)", Emails, true),
       Pathological("patho_nested_star_n", "(a*)*b", RunA, RunOfA),
       Pathological("patho_nested_star_2n", "(a*)*b", RunA2, RunOfA),
@@ -188,273 +258,6 @@ std::string SkipReason(const Case& c, EngineKind kind) {
   if (kind == EngineKind::Std && c.run != nullptr) return StdBlowUp(c.pattern, *c.run);
   return "";
 }
-
-regexp::Bytes AsBytes(std::string_view text) {
-  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
-
-// Start and end offsets of groups, one pair per group, -1 for a group that
-// took no part; in a list of matches, their groups one match after another.
-using Offsets = std::vector<std::ptrdiff_t>;
-
-// Every match of a text: how many, and their groups (group 0 only unless
-// the case asks for captures).
-struct Matches {
-  std::size_t count = 0;
-  Offsets groups;
-  bool operator==(const Matches&) const = default;
-};
-
-// The match test's answer: whether the text matches, and for a case with
-// captures the groups of the leftmost match.
-struct Found {
-  bool matched = false;
-  Offsets groups;
-  bool operator==(const Found&) const = default;
-};
-
-template <class T>
-using Result = std::expected<T, std::string>;
-
-std::string ShowGroups(const Offsets& groups, std::size_t from, std::size_t size) {
-  std::string out;
-  for (std::size_t i = from; i + 1 < from + size && i + 1 < groups.size(); i += 2) {
-    out += (out.empty() ? "[" : " [") + std::to_string(groups[i]) + ", " +
-           std::to_string(groups[i + 1]) + ")";
-  }
-  return out.empty() ? "none" : out;
-}
-
-vb::OutputTraits<Matches> CountTraits() {
-  return {
-      [](const Matches& m) {
-        return std::to_string(m.count) + (m.count == 1 ? " match" : " matches");
-      },
-      [](const Matches& peer, const Matches& ours) {
-        if (peer.count != ours.count) {
-          return std::to_string(peer.count) + " matches, Velmora " + std::to_string(ours.count);
-        }
-        const std::size_t stride = peer.count == 0 ? 2 : peer.groups.size() / peer.count;
-        for (std::size_t m = 0; m < peer.count; ++m) {
-          const std::size_t at = m * stride;
-          if (!std::equal(peer.groups.begin() + static_cast<std::ptrdiff_t>(at),
-                          peer.groups.begin() + static_cast<std::ptrdiff_t>(at + stride),
-                          ours.groups.begin() + static_cast<std::ptrdiff_t>(at))) {
-            return "match " + std::to_string(m) + " is " + ShowGroups(peer.groups, at, stride) +
-                   ", Velmora's " + ShowGroups(ours.groups, at, stride);
-          }
-        }
-        return std::string("groups differ in number");
-      },
-  };
-}
-
-vb::OutputTraits<Found> MatchTraits() {
-  const auto describe = [](const Found& f) {
-    if (!f.matched) return std::string("no match");
-    return f.groups.empty() ? std::string("matches")
-                            : "matches, groups " + ShowGroups(f.groups, 0, f.groups.size());
-  };
-  return {describe, [describe](const Found& peer, const Found& ours) {
-            return describe(peer) + ", Velmora " + describe(ours);
-          }};
-}
-
-// Appends a group's offsets, or -1 twice for a group that took no part.
-void AppendGroup(Offsets& out, bool took, std::size_t start, std::size_t end) {
-  out.push_back(took ? static_cast<std::ptrdiff_t>(start) : -1);
-  out.push_back(took ? static_cast<std::ptrdiff_t>(end) : -1);
-}
-
-// Boost's and std's match results, which read alike.
-template <class MatchResults>
-void AppendResults(Offsets& out, const MatchResults& m, bool captures) {
-  const std::size_t groups = captures ? m.size() : 1;
-  for (std::size_t k = 0; k < groups; ++k) {
-    const auto start = static_cast<std::size_t>(m.position(k));
-    AppendGroup(out, m[k].matched, start, start + static_cast<std::size_t>(m.length(k)));
-  }
-}
-
-// Runs a Boost or std step, turning the exception with which either gives up
-// (Boost on a search too complex, std on one too deep) into an error.
-template <class T, class Step>
-Result<T> Guarded(const char* engine, Step step) {
-  try {
-    return step();
-  } catch (const std::exception& e) {
-    return std::unexpected(std::string(engine) + ": " + e.what());
-  }
-}
-
-// Counting every match: Velmora's FindAllIndex (FindAllSubmatchIndex for a
-// case with captures), PCRE2's pcre2_match from the end of each match, and
-// Boost's and std's iterators. Every engine keeps the offsets it finds.
-struct CountOps {
-  bool captures;
-
-  Engine<Matches> Velmora(std::shared_ptr<regexp::Regexp> re) const {
-    const auto find = [re, captures = captures](std::string_view text) {
-      return captures ? re->FindAllSubmatchIndex(AsBytes(text), -1)
-                      : re->FindAllIndex(AsBytes(text), -1);
-    };
-    return {[find, captures = captures](std::string_view text) -> Result<Matches> {
-              Matches m;
-              if (const auto all = find(text)) {
-                for (const regexp::Positions& p : *all) {
-                  ++m.count;
-                  for (std::size_t i = 0; i < (captures ? p.size() : 2); ++i) {
-                    m.groups.push_back(p[i]);
-                  }
-                }
-              }
-              return m;
-            },
-            [find](std::string_view text) {
-              auto all = find(text);
-              benchmark::DoNotOptimize(all);
-            }};
-  }
-
-  // The untimed pass lets PCRE2 check that the text is valid UTF-8; the
-  // timed one tells it the text is (PCRE2_NO_UTF_CHECK), as Velmora reads
-  // any bytes without checking them first.
-  Engine<Matches> Pcre2(std::shared_ptr<vb::Pcre2Pattern> re) const {
-    const auto collect = [re, captures = captures](std::string_view text,
-                                                   std::uint32_t options) -> Result<Matches> {
-      Matches m;
-      const std::size_t groups = captures ? re->GroupCount() : 1;
-      auto walked = re->ForEachMatchGroups(
-          text,
-          [&] {
-            ++m.count;
-            const auto g = re->Groups();
-            for (std::size_t k = 0; k < groups; ++k) {
-              AppendGroup(m.groups, g[2 * k] != PCRE2_UNSET, g[2 * k], g[2 * k + 1]);
-            }
-          },
-          options);
-      if (!walked) return std::unexpected(walked.error());
-      return m;
-    };
-    return {[collect](std::string_view text) { return collect(text, 0); },
-            [collect](std::string_view text) {
-              auto m = collect(text, PCRE2_NO_UTF_CHECK);
-              benchmark::DoNotOptimize(m);
-            }};
-  }
-
-#ifdef VELMORA_BENCH_HAS_BOOST
-  Engine<Matches> Boost(std::shared_ptr<boost::regex> re) const {
-    return {[re, captures = captures](std::string_view text) {
-              return Guarded<Matches>("Boost.Regex", [&] {
-                return Collect<boost::cregex_iterator>(text, *re, captures);
-              });
-            },
-            {}};
-  }
-#endif
-
-  Engine<Matches> Std(std::shared_ptr<std::regex> re) const {
-    return {[re, captures = captures](std::string_view text) {
-              return Guarded<Matches>(
-                  "std::regex", [&] { return Collect<std::cregex_iterator>(text, *re, captures); });
-            },
-            {}};
-  }
-
-  template <class Iterator, class Regex>
-  static Matches Collect(std::string_view text, const Regex& re, bool captures) {
-    Matches m;
-    for (Iterator it(text.data(), text.data() + text.size(), re), end; it != end; ++it) {
-      ++m.count;
-      AppendResults(m.groups, *it, captures);
-    }
-    return m;
-  }
-};
-
-// The match test over the whole text: Velmora's MatchString (for a case with
-// captures FindStringSubmatchIndex), one pcre2_match, regex_search of Boost
-// and std (with match results only for a case with captures).
-struct MatchOps {
-  bool captures;
-
-  Engine<Found> Velmora(std::shared_ptr<regexp::Regexp> re) const {
-    if (!captures) {
-      return {[re](std::string_view text) -> Result<Found> {
-                return Found{re->MatchString(text), {}};
-              },
-              {}};
-    }
-    return {[re](std::string_view text) -> Result<Found> {
-              const auto found = re->FindStringSubmatchIndex(text);
-              if (!found) return Found{};
-              return Found{true, Offsets(found->begin(), found->end())};
-            },
-            [re](std::string_view text) {
-              auto found = re->FindStringSubmatchIndex(text);
-              benchmark::DoNotOptimize(found);
-            }};
-  }
-
-  // As for counting, only the untimed pass checks the text's UTF-8.
-  Engine<Found> Pcre2(std::shared_ptr<vb::Pcre2Pattern> re) const {
-    const auto search = [re, captures = captures](std::string_view text,
-                                                  std::uint32_t options) -> Result<Found> {
-      const auto found = re->Search(text, 0, options);
-      if (!found) return std::unexpected(found.error());
-      Found f{*found, {}};
-      if (*found && captures) {
-        const auto g = re->Groups();
-        for (std::size_t k = 0; k < re->GroupCount(); ++k) {
-          AppendGroup(f.groups, g[2 * k] != PCRE2_UNSET, g[2 * k], g[2 * k + 1]);
-        }
-      }
-      return f;
-    };
-    return {[search](std::string_view text) { return search(text, 0); },
-            [search](std::string_view text) {
-              auto f = search(text, PCRE2_NO_UTF_CHECK);
-              benchmark::DoNotOptimize(f);
-            }};
-  }
-
-#ifdef VELMORA_BENCH_HAS_BOOST
-  Engine<Found> Boost(std::shared_ptr<boost::regex> re) const {
-    return {[re, captures = captures](std::string_view text) {
-              return Guarded<Found>("Boost.Regex", [&] {
-                return Search<boost::cmatch>(text, *re, captures, [](auto&&... args) {
-                  return boost::regex_search(args...);
-                });
-              });
-            },
-            {}};
-  }
-#endif
-
-  Engine<Found> Std(std::shared_ptr<std::regex> re) const {
-    return {[re, captures = captures](std::string_view text) {
-              return Guarded<Found>("std::regex", [&] {
-                return Search<std::cmatch>(
-                    text, *re, captures, [](auto&&... args) { return std::regex_search(args...); });
-              });
-            },
-            {}};
-  }
-
-  template <class MatchResults, class Regex, class RegexSearch>
-  static Found Search(std::string_view text, const Regex& re, bool captures,
-                      RegexSearch regexSearch) {
-    const char* begin = text.data();
-    const char* end = text.data() + text.size();
-    if (!captures) return Found{regexSearch(begin, end, re), {}};
-    MatchResults m;
-    Found f{regexSearch(begin, end, m, re), {}};
-    if (f.matched) AppendResults(f.groups, m, true);
-    return f;
-  }
-};
 
 // The bytes a match test must read at least: up to the end of the leftmost
 // match, or the whole text when there is none. Found once per case.
@@ -512,14 +315,14 @@ void Ceiling(benchmark::State& state, bool literal) {
   for (const Case& c : cases) {
     vb::RegisterCase<Matches>(
         "search_count", c.name, c.shown, [c] { return std::string_view(c.text()); },
-        [c](EngineKind kind) { return MakePart<Matches>(c, kind, CountOps{c.captures}); },
-        CountTraits());
+        [c](EngineKind kind) { return MakePart<Matches>(c, kind, vb::CountOps{c.captures}); },
+        vb::CountTraits());
   }
   for (const Case& c : cases) {
     vb::RegisterCase<Found>(
         "search_match", c.name, c.shown, [c] { return std::string_view(c.text()); },
-        [c](EngineKind kind) { return MakePart<Found>(c, kind, MatchOps{c.captures}); },
-        MatchTraits(), [c] { return ScannedBytes(c); });
+        [c](EngineKind kind) { return MakePart<Found>(c, kind, vb::MatchOps{c.captures}); },
+        vb::MatchTraits(), [c] { return ScannedBytes(c); });
   }
   benchmark::RegisterBenchmark("ceiling/memchr/glibc",
                                [](benchmark::State& s) { Ceiling(s, false); });

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "Regexp/record.h"
 #include "Regexp/regexp.h"
 #include "Regexp/syntax/ast.h"
 #include "fuzz/promise.h"
@@ -46,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto flags = static_cast<std::uint16_t>(data[0] & MeaningfulFlags);
   const bool longest = (data[1] & 1) != 0;
   auto compiled = regexp::FullCompile(pattern, flags, longest);
-  if (!compiled || (*compiled)->prog().inst.size() > kMaxProgram) return 0;
+  if (!compiled || regexp::detail::RecordOf(*(*compiled)).prog.inst.size() > kMaxProgram) return 0;
 
   const std::string difference = regexp::testing::FirstExecutorDifference(**compiled, text, tmpl);
   if (!difference.empty()) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "Regexp/exec.h"
+#include "Regexp/record.h"
 #include "Regexp/regexp.h"
 
 namespace {
@@ -135,7 +136,7 @@ void CheckMatchCalls(const Case& c, const regexp::Regexp& re, bool expected) {
 
 // Capture counts 0, 2, NumCap and the full 2*(NumSubexp+1) describe one match.
 void CheckCaptureCounts(const Case& c, const regexp::Regexp& re) {
-  const int numCap = re.prog().numCap;
+  const int numCap = regexp::detail::RecordOf(re).prog.numCap;
   const int wide = 2 * (re.NumSubexp() + 1);
   const Result none = CheckThreeInputs(c, re, 0);
   const Result extent = CheckThreeInputs(c, re, 2);
@@ -164,7 +165,7 @@ void CheckCaptureCounts(const Case& c, const regexp::Regexp& re) {
 // handful, and what they find begins at or after it.
 void CheckStartPositions(const Case& c, const regexp::Regexp& re) {
   const int length = static_cast<int>(c.text.size());
-  const int numCap = re.prog().numCap;
+  const int numCap = regexp::detail::RecordOf(re).prog.numCap;
   const int starts[] = {1, 2, length / 2, length - 1, length};
   for (int pos : starts) {
     if (pos < 0 || pos > length) continue;

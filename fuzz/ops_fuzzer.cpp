@@ -21,6 +21,7 @@
 
 #include "Regexp/exec.h"
 #include "Regexp/ops_internal.h"
+#include "Regexp/record.h"
 #include "Regexp/regexp.h"
 #include "fuzz/promise.h"
 #include "tests/regexp/oracle/ops.h"
@@ -98,8 +99,8 @@ class EngineSearch {
   std::expected<std::optional<Match>, GaveUp> operator()(int pos) {
     auto [it, added] = memo_.try_emplace(pos);
     if (added) {
-      it->second =
-          regexp::detail::doExecute(re_, nullptr, std::nullopt, text_, pos, re_.prog().numCap);
+      it->second = regexp::detail::doExecute(re_, nullptr, std::nullopt, text_, pos,
+                                             regexp::detail::RecordOf(re_).prog.numCap);
       if (it->second) it->second->resize(2 * (re_.NumSubexp() + 1), -1);
     }
     return it->second;
@@ -312,7 +313,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return -1;
   }
   auto compiled = regexp::FullCompile(in.pattern, in.flags, in.longest);
-  if (!compiled || (*compiled)->prog().inst.size() > kMaxProgram) return 0;
+  if (!compiled || regexp::detail::RecordOf(*(*compiled)).prog.inst.size() > kMaxProgram) return 0;
   const regexp::Regexp& re = **compiled;
   EngineSearch engine(re, in.text);
   const Run r{in, re, std::ref(engine)};

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "Regexp/record.h"
 #include "Regexp/regexp.h"
 
 namespace {
@@ -137,9 +138,6 @@ void CheckProgram(const Prog& prog) {
       case InstOp::Alt:
         Require(InRange(prog, inst.out) && InRange(prog, inst.arg), "Alt targets in range");
         break;
-      case InstOp::AltMatch:
-        Require(false, "the compiler produces no AltMatch");
-        break;
       case InstOp::Capture:
         Require(InRange(prog, inst.out), "Capture target in range");
         Require(inst.arg >= 2 && inst.arg < static_cast<std::uint32_t>(prog.numCap),
@@ -236,7 +234,8 @@ void CheckGroups(const regexp::Regexp& re, std::string_view pattern) {
   std::size_t opens = 0;
   for (char c : pattern) opens += c == '(';
   Require(static_cast<std::size_t>(re.NumSubexp()) <= opens, "no more groups than '('");
-  Require(re.prog().numCap <= 2 * (re.NumSubexp() + 1), "NumCap counts only groups that exist");
+  Require(regexp::detail::RecordOf(re).prog.numCap <= 2 * (re.NumSubexp() + 1),
+          "NumCap counts only groups that exist");
   for (const std::string& name : names) {
     if (name.empty()) continue;
     bool wellFormed = true;
@@ -249,36 +248,39 @@ void CheckGroups(const regexp::Regexp& re, std::string_view pattern) {
 
 void CheckPrefix(const regexp::Regexp& re) {
   const auto [prefix, complete] = re.LiteralPrefix();
-  Require(std::pair(prefix, complete) == ExpectedLiteralPrefix(re.prog()),
+  Require(std::pair(prefix, complete) == ExpectedLiteralPrefix(regexp::detail::RecordOf(re).prog),
           "LiteralPrefix follows the program");
   const regexp::detail::LiteralPrefixInfo computed =
-      regexp::detail::ComputeLiteralPrefix(re.prog());
+      regexp::detail::ComputeLiteralPrefix(regexp::detail::RecordOf(re).prog);
   Require(computed.prefix == prefix && computed.complete == complete,
           "ComputeLiteralPrefix agrees with the record");
-  Require(re.prefixBytes() == prefix, "prefixBytes are the prefix's bytes");
+  Require(regexp::detail::RecordOf(re).prefix == prefix, "prefixBytes are the prefix's bytes");
   std::vector<Rune> runes;
   Require(DecodeUtf8(prefix, &runes), "the prefix is valid UTF-8");
-  Require(re.prefixRune() == (runes.empty() ? 0 : runes[0]), "prefixRune is its first character");
+  Require(regexp::detail::RecordOf(re).prefixRune == (runes.empty() ? 0 : runes[0]),
+          "prefixRune is its first character");
 }
 
 void CheckCompiled(const regexp::Regexp& re, std::string_view pattern, std::uint16_t flags,
                    bool longest) {
   Require(re.String() == pattern, "String() is the pattern as passed");
-  Require(re.longest() == longest, "the longest switch is kept");
+  Require(regexp::detail::RecordOf(re).longest == longest, "the longest switch is kept");
   Require(DecodeUtf8(pattern, nullptr), "only valid UTF-8 compiles");
-  CheckProgram(re.prog());
+  CheckProgram(regexp::detail::RecordOf(re).prog);
   CheckGroups(re, pattern);
   CheckPrefix(re);
-  const regexp::detail::EmptyOp cond = ExpectedStartCondition(re.prog());
-  Require(re.cond() == cond, "the start condition follows the program");
-  Require(regexp::detail::StartCondition(re.prog()) == cond, "StartCondition agrees");
+  const regexp::detail::EmptyOp cond = ExpectedStartCondition(regexp::detail::RecordOf(re).prog);
+  Require(regexp::detail::RecordOf(re).cond == cond, "the start condition follows the program");
+  Require(regexp::detail::StartCondition(regexp::detail::RecordOf(re).prog) == cond,
+          "StartCondition agrees");
   // Letters and digits alone are a literal: the whole pattern is the prefix.
   if ((flags & regexp::FoldCase) == 0 && IsPlainWord(pattern)) {
     Require(re.LiteralPrefix() == std::pair(std::string(pattern), true),
             "a plain word is its own complete prefix");
-    Require(re.NumSubexp() == 0 && re.cond() == 0, "a plain word has no groups or conditions");
+    Require(re.NumSubexp() == 0 && regexp::detail::RecordOf(re).cond == 0,
+            "a plain word has no groups or conditions");
   }
-  Require(!regexp::detail::Dump(re.prog()).empty(), "Dump shows something");
+  Require(!regexp::detail::Dump(regexp::detail::RecordOf(re).prog).empty(), "Dump shows something");
 }
 
 void CheckError(const regexp::Error& err, std::string_view pattern) {

@@ -7,6 +7,9 @@
 #   BENCH_REPETITIONS  repetitions per benchmark; the report shows the median (default 3)
 #   BENCH_MIN_TIME     seconds each repetition runs at least (default 0.25)
 #   BENCH_FILTER       only the benchmarks whose name matches this regex (default all)
+#   BENCH_BEFORE       a directory of JSON results of an earlier run (such as the
+#                      bench-results directory of a build of an older commit): the
+#                      page then compares Velmora's figures with it, case by case
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -20,6 +23,7 @@ command="bash scripts/bench.sh"
 [[ -n ${BENCH_FILTER:-} ]] && command="BENCH_FILTER='$BENCH_FILTER' $command"
 [[ $min_time != 0.25 ]] && command="BENCH_MIN_TIME=$min_time $command"
 [[ $repetitions != 3 ]] && command="BENCH_REPETITIONS=$repetitions $command"
+[[ -n ${BENCH_BEFORE:-} ]] && command="BENCH_BEFORE=$BENCH_BEFORE $command"
 
 cd "$root"
 cmake --preset native -B "$build" >/dev/null
@@ -45,7 +49,7 @@ done
 echo "== benchmarks ran in $((SECONDS - started)) s"
 
 python3 bench/report.py --command "$command" --repetitions "$repetitions" --min-time "$min_time" \
-  "$results"/*.json >"$results/benchmarks.md"
+  ${BENCH_BEFORE:+--before "$BENCH_BEFORE"} "$results"/*.json >"$results/benchmarks.md"
 mkdir -p docs
 cp "$results/benchmarks.md" docs/benchmarks.md
 echo "== wrote docs/benchmarks.md"

@@ -1,11 +1,12 @@
 // DumpTree: a compact text form of a syntax tree for tests and debugging,
 // written with an explicit stack so that no depth can overflow the call stack.
 
+#include "Regexp/syntax/ast.h"
+
 #include <cstdio>
 #include <utility>
 
-#include "Regexp/syntax/ast.h"
-#include "Regexp/regexp.h"
+#include "Regexp/flags.h"
 
 namespace regexp::detail {
 namespace {
@@ -13,25 +14,44 @@ namespace {
 std::string_view OpName(const Node& node) {
   const bool lazy = node.flags & NonGreedy;
   switch (node.op) {
-    case Op::NoMatch: return "no";
-    case Op::EmptyMatch: return "emp";
-    case Op::Literal: return (node.flags & FoldCase) ? "litfold" : "lit";
-    case Op::CharClass: return "cc";
-    case Op::AnyCharNotNL: return "dnl";
-    case Op::AnyChar: return "dot";
-    case Op::BeginLine: return "bol";
-    case Op::EndLine: return "eol";
-    case Op::BeginText: return "bot";
-    case Op::EndText: return "eot";
-    case Op::WordBoundary: return "wb";
-    case Op::NoWordBoundary: return "nwb";
-    case Op::Capture: return "cap";
-    case Op::Star: return lazy ? "nstar" : "star";
-    case Op::Plus: return lazy ? "nplus" : "plus";
-    case Op::Quest: return lazy ? "nque" : "que";
-    case Op::Repeat: return lazy ? "nrep" : "rep";
-    case Op::Concat: return "cat";
-    case Op::Alternate: return "alt";
+    case Op::NoMatch:
+      return "no";
+    case Op::EmptyMatch:
+      return "emp";
+    case Op::Literal:
+      return (node.flags & FoldCase) ? "litfold" : "lit";
+    case Op::CharClass:
+      return "cc";
+    case Op::AnyCharNotNL:
+      return "dnl";
+    case Op::AnyChar:
+      return "dot";
+    case Op::BeginLine:
+      return "bol";
+    case Op::EndLine:
+      return "eol";
+    case Op::BeginText:
+      return "bot";
+    case Op::EndText:
+      return "eot";
+    case Op::WordBoundary:
+      return "wb";
+    case Op::NoWordBoundary:
+      return "nwb";
+    case Op::Capture:
+      return "cap";
+    case Op::Star:
+      return lazy ? "nstar" : "star";
+    case Op::Plus:
+      return lazy ? "nplus" : "plus";
+    case Op::Quest:
+      return lazy ? "nque" : "que";
+    case Op::Repeat:
+      return lazy ? "nrep" : "rep";
+    case Op::Concat:
+      return "cat";
+    case Op::Alternate:
+      return "alt";
   }
   return "?";
 }
@@ -70,8 +90,12 @@ void AppendRanges(std::string& out, const std::vector<Rune>& pairs) {
 // What a node prints between its opening brace and its children.
 void AppendHead(std::string& out, const Node& node) {
   switch (node.op) {
-    case Op::Literal: AppendLiteral(out, node.runes); break;
-    case Op::CharClass: AppendRanges(out, node.runes); break;
+    case Op::Literal:
+      AppendLiteral(out, node.runes);
+      break;
+    case Op::CharClass:
+      AppendRanges(out, node.runes);
+      break;
     case Op::EndText:
       if (node.flags & WasDollar) out += '$';
       break;
@@ -83,7 +107,8 @@ void AppendHead(std::string& out, const Node& node) {
     case Op::Repeat:
       out += std::to_string(node.min) + ',' + std::to_string(node.max) + ' ';
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <vector>
 
-#include "Regexp/regexp.h"
+#include "Regexp/flags.h"
 #include "Regexp/unicode/unicode.h"
 
 namespace regexp::detail {
@@ -40,7 +40,9 @@ class Compiler {
  private:
   std::uint32_t Emit(InstOp op, std::uint32_t arg = 0, std::vector<Rune> runes = {});
   std::uint32_t& Field(std::uint32_t link);
-  static PatchList Exit(std::uint32_t pc, bool viaArg) { return {pc * 2 + viaArg, pc * 2 + viaArg}; }
+  static PatchList Exit(std::uint32_t pc, bool viaArg) {
+    return {pc * 2 + viaArg, pc * 2 + viaArg};
+  }
   PatchList Append(PatchList a, PatchList b);
   void Patch(PatchList list, std::uint32_t target);
   Frag Single(InstOp op, std::uint32_t arg = 0, std::vector<Rune> runes = {});
@@ -97,7 +99,9 @@ Frag Compiler::Single(InstOp op, std::uint32_t arg, std::vector<Rune> runes) {
 
 // A fragment that is thrown away: its dangling exits are cleared so that no
 // instruction is left holding a link instead of a target.
-void Compiler::Drop(const Frag& f) { Patch(f.exits, 0); }
+void Compiler::Drop(const Frag& f) {
+  Patch(f.exits, 0);
+}
 
 // One instruction per character (joined by Concat, so backwards in a reversed
 // program). A character that has other case forms is matched through its
@@ -228,28 +232,45 @@ Frag Compiler::Quest(Frag body, bool greedy) {
 Frag Compiler::Build(const Node* node, std::vector<Frag> subs) {
   const bool greedy = (node->flags & NonGreedy) == 0;
   switch (node->op) {
-    case Op::NoMatch: return {};
-    case Op::EmptyMatch: return Nop();
-    case Op::Literal: return Literal(node);
-    case Op::CharClass: return CharClass(node);
+    case Op::NoMatch:
+      return {};
+    case Op::EmptyMatch:
+      return Nop();
+    case Op::Literal:
+      return Literal(node);
+    case Op::CharClass:
+      return CharClass(node);
     case Op::AnyCharNotNL:
       return Single(InstOp::RuneAnyNotNL, 0, {std::begin(NotNLRanges), std::end(NotNLRanges)});
-    case Op::AnyChar: return Single(InstOp::RuneAny, 0, {0, MaxRune});
-    case Op::BeginLine: return EmptyWidth(EmptyBeginLine);
-    case Op::EndLine: return EmptyWidth(EmptyEndLine);
-    case Op::BeginText: return EmptyWidth(EmptyBeginText);
-    case Op::EndText: return EmptyWidth(EmptyEndText);
-    case Op::WordBoundary: return EmptyWidth(EmptyWordBoundary);
-    case Op::NoWordBoundary: return EmptyWidth(EmptyNoWordBoundary);
+    case Op::AnyChar:
+      return Single(InstOp::RuneAny, 0, {0, MaxRune});
+    case Op::BeginLine:
+      return EmptyWidth(EmptyBeginLine);
+    case Op::EndLine:
+      return EmptyWidth(EmptyEndLine);
+    case Op::BeginText:
+      return EmptyWidth(EmptyBeginText);
+    case Op::EndText:
+      return EmptyWidth(EmptyEndText);
+    case Op::WordBoundary:
+      return EmptyWidth(EmptyWordBoundary);
+    case Op::NoWordBoundary:
+      return EmptyWidth(EmptyNoWordBoundary);
     case Op::Capture:
       if (!reversed_) maxCap_ = std::max(maxCap_, node->cap);
       return Capture(node->cap, subs[0]);
-    case Op::Star: return Star(subs[0], greedy);
-    case Op::Plus: return Plus(subs[0], greedy);
-    case Op::Quest: return Quest(subs[0], greedy);
-    case Op::Concat: return Concat(subs);
-    case Op::Alternate: return Alternate(subs);
-    case Op::Repeat: break;  // written out by the simplifier
+    case Op::Star:
+      return Star(subs[0], greedy);
+    case Op::Plus:
+      return Plus(subs[0], greedy);
+    case Op::Quest:
+      return Quest(subs[0], greedy);
+    case Op::Concat:
+      return Concat(subs);
+    case Op::Alternate:
+      return Alternate(subs);
+    case Op::Repeat:
+      break;  // written out by the simplifier
   }
   for (const Frag& sub : subs) Drop(sub);
   return {};
@@ -292,8 +313,12 @@ Prog Compiler::Run(const Node* root) {
 
 }  // namespace
 
-Prog Compile(const Node* simplified) { return Compiler(false).Run(simplified); }
+Prog Compile(const Node* simplified) {
+  return Compiler(false).Run(simplified);
+}
 
-Prog CompileReversed(const Node* simplified) { return Compiler(true).Run(simplified); }
+Prog CompileReversed(const Node* simplified) {
+  return Compiler(true).Run(simplified);
+}
 
 }  // namespace regexp::detail

@@ -32,7 +32,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "Regexp/regexp.h"
+#include "Regexp/flags.h"
 #include "Regexp/syntax/parse_internal.h"
 
 namespace regexp::detail {
@@ -176,11 +176,16 @@ Step Parser::Token() {
         return PerlGroup();
       }
       return OpenGroup(++lastCap_, "", flags_, pos_ + 1);
-    case ')': return CloseGroup();
-    case '|': return Bar();
-    case '*': return Repetition(Op::Star, 0, 0, pos_ + 1);
-    case '+': return Repetition(Op::Plus, 0, 0, pos_ + 1);
-    case '?': return Repetition(Op::Quest, 0, 0, pos_ + 1);
+    case ')':
+      return CloseGroup();
+    case '|':
+      return Bar();
+    case '*':
+      return Repetition(Op::Star, 0, 0, pos_ + 1);
+    case '+':
+      return Repetition(Op::Plus, 0, 0, pos_ + 1);
+    case '?':
+      return Repetition(Op::Quest, 0, 0, pos_ + 1);
     case '{':
       if (auto count = parse::ReadCount(pattern_, pos_)) {
         return Repetition(Op::Repeat, count->min, count->max, count->end);
@@ -188,15 +193,20 @@ Step Parser::Token() {
       PushLiteral('{');
       ++pos_;
       return {};
-    case '\\': return Escape();
+    case '\\':
+      return Escape();
     case '[': {
       auto bracket = parse::ReadBracket(pattern_, pos_, flags_, classes_);
       if (!bracket) return std::unexpected(bracket.error());
       pos_ = bracket->end;
       return PushClass(std::move(bracket->set));
     }
-    case '.': Push(Make((flags_ & DotNL) ? Op::AnyChar : Op::AnyCharNotNL)); break;
-    case '^': Push(Make((flags_ & OneLine) ? Op::BeginText : Op::BeginLine)); break;
+    case '.':
+      Push(Make((flags_ & DotNL) ? Op::AnyChar : Op::AnyCharNotNL));
+      break;
+    case '^':
+      Push(Make((flags_ & OneLine) ? Op::BeginText : Op::BeginLine));
+      break;
     case '$':
       if (flags_ & OneLine) {
         Node* node = Make(Op::EndText);
@@ -220,12 +230,17 @@ Step Parser::Escape() {
   auto escape = parse::ReadEscape(pattern_, pos_, flags_, /*inBracket=*/false, classes_);
   if (!escape) return std::unexpected(escape.error());
   switch (escape->kind) {
-    case parse::Escape::Kind::Char: PushLiteral(escape->rune); break;
+    case parse::Escape::Kind::Char:
+      PushLiteral(escape->rune);
+      break;
     case parse::Escape::Kind::Class:
       pos_ = escape->end;
       return PushClass(std::move(escape->set));
-    case parse::Escape::Kind::Assertion: Push(Make(escape->assertion)); break;
-    case parse::Escape::Kind::Quote: return Quote(escape->end);
+    case parse::Escape::Kind::Assertion:
+      Push(Make(escape->assertion));
+      break;
+    case parse::Escape::Kind::Quote:
+      return Quote(escape->end);
   }
   pos_ = escape->end;
   return {};
@@ -326,10 +341,18 @@ Step Parser::FlagGroup(std::size_t letters) {
     const char c = pattern_[i];
     std::uint16_t bit = 0;
     switch (c) {
-      case 'i': bit = FoldCase; break;
-      case 'm': bit = OneLine; break;
-      case 's': bit = DotNL; break;
-      case 'U': bit = kUngreedy; break;
+      case 'i':
+        bit = FoldCase;
+        break;
+      case 'm':
+        bit = OneLine;
+        break;
+      case 's':
+        bit = DotNL;
+        break;
+      case 'U':
+        bit = kUngreedy;
+        break;
       case '-':
         if (clearing) return Fail(ErrorCode::InvalidPerlOp, pos_, i + 1);
         clearing = true;
@@ -343,7 +366,8 @@ Step Parser::FlagGroup(std::size_t letters) {
         afterFlagGroup_ = true;
         pos_ = i + 1;
         return {};
-      default: return Fail(ErrorCode::InvalidPerlOp, pos_, parse::CharEnd(pattern_, i));
+      default:
+        return Fail(ErrorCode::InvalidPerlOp, pos_, parse::CharEnd(pattern_, i));
     }
     // 'm' is multi-line, the opposite of OneLine.
     const bool set = (c == 'm') == clearing;

@@ -4,8 +4,8 @@
 #include <array>
 #include <utility>
 
+#include "Regexp/flags.h"
 #include "Regexp/syntax/parse_internal.h"
-#include "Regexp/regexp.h"
 
 namespace regexp::detail::parse {
 namespace {
@@ -63,9 +63,8 @@ std::expected<ClassItem, Error> ReadItem(std::string_view pattern, std::size_t p
 
 // A POSIX class at `pos` ("[:name:]" or "[:^name:]"): nothing when the text
 // there is not shaped like one, so that its '[' is read as a literal.
-std::optional<std::expected<ClassItem, Error>> ReadPosix(std::string_view pattern,
-                                                         std::size_t pos, std::uint16_t flags,
-                                                         ClassCache& cache) {
+std::optional<std::expected<ClassItem, Error>> ReadPosix(std::string_view pattern, std::size_t pos,
+                                                         std::uint16_t flags, ClassCache& cache) {
   if (!pattern.substr(pos).starts_with("[:")) return std::nullopt;
   // Names are ASCII letters; stopping at the first other character keeps a
   // pattern full of "[:" from being scanned again and again to its end.

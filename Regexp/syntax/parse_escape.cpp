@@ -3,8 +3,8 @@
 
 #include <array>
 
+#include "Regexp/flags.h"
 #include "Regexp/syntax/parse_internal.h"
-#include "Regexp/regexp.h"
 
 namespace regexp::detail::parse {
 namespace {
@@ -16,9 +16,15 @@ constexpr std::array<unicode::Range, 1> kDigit{{{'0', '9'}}};
 constexpr std::array<unicode::Range, 3> kSpace{{{'\t', '\n'}, {'\f', '\r'}, {' ', ' '}}};
 constexpr std::array<unicode::Range, 4> kWord{{{'0', '9'}, {'A', 'Z'}, {'_', '_'}, {'a', 'z'}}};
 
-bool IsOctal(char c) { return c >= '0' && c <= '7'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsOctal(char c) {
+  return c >= '0' && c <= '7';
+}
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+bool IsLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -74,7 +80,8 @@ std::expected<Escape, Error> ReadHex(std::string_view pattern, std::size_t start
       // Saturate just past the limit so that long inputs cannot overflow.
       value = std::min<Rune>(value * 16 + HexValue(pattern[i]), MaxRune + 1);
     }
-    if (i >= pattern.size() || pattern[i] != '}') return std::unexpected(BadEscape(pattern, start, i));
+    if (i >= pattern.size() || pattern[i] != '}')
+      return std::unexpected(BadEscape(pattern, start, i));
     if (digits == 0 || value > MaxRune) return std::unexpected(BadEscape(pattern, start, i));
     return CharEscape(value, i + 1);
   }
@@ -137,32 +144,50 @@ std::expected<Escape, Error> ReadUnicodeClass(std::string_view pattern, std::siz
 RuneSet PerlClass(char letter) {
   RuneSet set;
   switch (letter) {
-    case 'd': set.AddTable(kDigit); break;
-    case 's': set.AddTable(kSpace); break;
-    default: set.AddTable(kWord); break;
+    case 'd':
+      set.AddTable(kDigit);
+      break;
+    case 's':
+      set.AddTable(kSpace);
+      break;
+    default:
+      set.AddTable(kWord);
+      break;
   }
   return set;
 }
 
 std::optional<Op> AssertionFor(char letter) {
   switch (letter) {
-    case 'A': return Op::BeginText;
-    case 'z': return Op::EndText;
-    case 'b': return Op::WordBoundary;
-    case 'B': return Op::NoWordBoundary;
-    default: return std::nullopt;
+    case 'A':
+      return Op::BeginText;
+    case 'z':
+      return Op::EndText;
+    case 'b':
+      return Op::WordBoundary;
+    case 'B':
+      return Op::NoWordBoundary;
+    default:
+      return std::nullopt;
   }
 }
 
 std::optional<Rune> ControlFor(char letter) {
   switch (letter) {
-    case 'a': return 7;
-    case 'f': return 12;
-    case 't': return 9;
-    case 'n': return 10;
-    case 'r': return 13;
-    case 'v': return 11;
-    default: return std::nullopt;
+    case 'a':
+      return 7;
+    case 'f':
+      return 12;
+    case 't':
+      return 9;
+    case 'n':
+      return 10;
+    case 'r':
+      return 13;
+    case 'v':
+      return 11;
+    default:
+      return std::nullopt;
   }
 }
 

@@ -66,17 +66,26 @@ bool ConsumesRune(InstOp op) {
 
 const char* KindName(InstOp op) {
   switch (op) {
-    case InstOp::Alt: return "alt";
-    case InstOp::AltMatch: return "altmatch";
-    case InstOp::Capture: return "cap";
-    case InstOp::EmptyWidth: return "empty";
-    case InstOp::Match: return "match";
-    case InstOp::Fail: return "fail";
-    case InstOp::Nop: return "nop";
-    case InstOp::Rune: return "rune";
-    case InstOp::Rune1: return "rune1";
-    case InstOp::RuneAny: return "any";
-    case InstOp::RuneAnyNotNL: return "anynotnl";
+    case InstOp::Alt:
+      return "alt";
+    case InstOp::Capture:
+      return "cap";
+    case InstOp::EmptyWidth:
+      return "empty";
+    case InstOp::Match:
+      return "match";
+    case InstOp::Fail:
+      return "fail";
+    case InstOp::Nop:
+      return "nop";
+    case InstOp::Rune:
+      return "rune";
+    case InstOp::Rune1:
+      return "rune1";
+    case InstOp::RuneAny:
+      return "any";
+    case InstOp::RuneAnyNotNL:
+      return "anynotnl";
   }
   return "?";
 }
@@ -86,7 +95,8 @@ const char* KindName(InstOp op) {
 std::string RuneText(Rune r) {
   if (r >= 0x20 && r < 0x7F && r != '\'' && r != '\\') return {'\'', static_cast<char>(r), '\''};
   char digits[8];
-  const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<std::uint32_t>(r), 16).ptr;
+  const auto end =
+      std::to_chars(digits, digits + sizeof digits, static_cast<std::uint32_t>(r), 16).ptr;
   std::string text = "0x";
   text.append(digits, end);
   return text;
@@ -163,8 +173,8 @@ std::string Dump(const Prog& prog) {
   for (std::size_t pc = 0; pc < prog.inst.size(); ++pc) {
     const Inst& inst = prog.inst[pc];
     const char* mark = static_cast<std::int32_t>(pc) == prog.start ? "*" : "";
-    text += std::to_string(pc) + mark + " " + KindName(inst.op) + " out=" +
-            std::to_string(inst.out) + " arg=" + std::to_string(inst.arg) +
+    text += std::to_string(pc) + mark + " " + KindName(inst.op) +
+            " out=" + std::to_string(inst.out) + " arg=" + std::to_string(inst.arg) +
             RunesText(inst.runes) + "\n";
   }
   return text;

@@ -12,17 +12,16 @@
 namespace regexp::detail {
 
 enum class InstOp : std::uint8_t {
-  Alt = 0,             // continue at out (preferred) and at arg
-  AltMatch = 1,        // as Alt; never produced by the compiler
-  Capture = 2,         // store the position in slot arg, continue at out
-  EmptyWidth = 3,      // continue at out if the EmptyOp set in arg holds
-  Match = 4,           // a match ends here
-  Fail = 5,            // dead end
-  Nop = 6,             // continue at out
-  Rune = 7,            // consume a character accepted by runes (and folding)
-  Rune1 = 8,           // consume runes[0]
-  RuneAny = 9,         // consume any character
-  RuneAnyNotNL = 10,   // consume any character but newline
+  Alt = 0,            // continue at out (preferred) and at arg
+  Capture = 2,        // store the position in slot arg, continue at out
+  EmptyWidth = 3,     // continue at out if the EmptyOp set in arg holds
+  Match = 4,          // a match ends here
+  Fail = 5,           // dead end
+  Nop = 6,            // continue at out
+  Rune = 7,           // consume a character accepted by runes (and folding)
+  Rune1 = 8,          // consume runes[0]
+  RuneAny = 9,        // consume any character
+  RuneAnyNotNL = 10,  // consume any character but newline
 };
 
 // Empty-width conditions, as a bit set in the low 8 bits of an EmptyWidth arg.

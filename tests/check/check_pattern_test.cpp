@@ -54,8 +54,11 @@ TEST(CreateRegex, CompilesLeftmostFirstUnderTheGivenFlags) {
   const auto re = velmora::createRegex("a+", 213);
   ASSERT_TRUE(re.has_value());
   EXPECT_EQ((*re)->String(), "a+");
-  EXPECT_FALSE((*re)->longest());
   EXPECT_TRUE((*re)->MatchString("xAx"));  // FoldCase from the flags
+  // Leftmost-first prefers the first alternative; leftmost-longest would take "ab".
+  const auto alternation = velmora::createRegex("a|ab", 213);
+  ASSERT_TRUE(alternation.has_value());
+  EXPECT_EQ((*alternation)->FindString("ab"), "a");
 }
 
 TEST(CreateRegex, ReportsTheParserError) {

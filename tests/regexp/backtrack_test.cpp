@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Regexp/machine.h"
+#include "Regexp/record.h"
 #include "Regexp/regexp.h"
 #include "tests/regexp/oracle/generate.h"
 #include "tests/regexp/support.h"
@@ -29,7 +30,7 @@ using testing::Show;
 // The machine's answer for a search of text from pos, reporting ncap
 // positions, run directly so that no faster executor takes part.
 std::optional<Positions> MachineSearch(const Regexp& re, std::string_view text, int pos, int ncap) {
-  std::unique_ptr<detail::Machine> m = re.get();
+  std::unique_ptr<detail::Machine> m = regexp::detail::RecordOf(re).get();
   m->inputString.reset(text);
   m->init(ncap);
   std::optional<Positions> result;
@@ -37,7 +38,7 @@ std::optional<Positions> MachineSearch(const Regexp& re, std::string_view text, 
     const std::span<const int> caps = m->captures();
     result.emplace(caps.begin(), caps.end());
   }
-  re.put(std::move(m));
+  regexp::detail::RecordOf(re).put(std::move(m));
   return result;
 }
 
@@ -56,9 +57,11 @@ std::optional<Positions> Backtrack(Backtracker& bt, const Regexp& re, std::strin
                                    int pos, int limit, bool anchored, int ncap) {
   detail::InputString in;
   in.reset(text);
-  EXPECT_TRUE(Backtracker::CanRun(re.prog(), static_cast<std::size_t>(limit - pos)));
+  EXPECT_TRUE(Backtracker::CanRun(regexp::detail::RecordOf(re).prog,
+                                  static_cast<std::size_t>(limit - pos)));
   Positions caps(static_cast<std::size_t>(ncap), -2);
-  if (!bt.Run(re.prog(), re.cond(), re.longest(), in, pos, limit, anchored, caps))
+  if (!bt.Run(regexp::detail::RecordOf(re).prog, regexp::detail::RecordOf(re).cond,
+              regexp::detail::RecordOf(re).longest, in, pos, limit, anchored, caps))
     return std::nullopt;
   return caps;
 }
@@ -131,20 +134,23 @@ TEST(BacktrackTest, NoCaptureSlotsStillAnswersWhetherItMatches) {
   ASSERT_TRUE(re);
   detail::InputString in;
   in.reset("xaab");
-  EXPECT_TRUE(bt.Run(re->prog(), re->cond(), false, in, 0, 4, false, {}));
-  EXPECT_FALSE(bt.Run(re->prog(), re->cond(), false, in, 0, 3, false, {}));
+  EXPECT_TRUE(bt.Run(regexp::detail::RecordOf(*re).prog, regexp::detail::RecordOf(*re).cond, false,
+                     in, 0, 4, false, {}));
+  EXPECT_FALSE(bt.Run(regexp::detail::RecordOf(*re).prog, regexp::detail::RecordOf(*re).cond, false,
+                      in, 0, 3, false, {}));
 }
 
 TEST(BacktrackTest, VisitedSetBudget) {
   // The budget is 256 Kbit of (instruction, position) pairs.
   auto re = MustCompile("(a|b)*c");
   ASSERT_TRUE(re);
-  const std::size_t n = re->prog().inst.size();
+  const std::size_t n = regexp::detail::RecordOf(*re).prog.inst.size();
   const std::size_t longest = 256 * 1024 / n - 1;
-  EXPECT_TRUE(Backtracker::CanRun(re->prog(), 0));
-  EXPECT_TRUE(Backtracker::CanRun(re->prog(), longest));
-  EXPECT_FALSE(Backtracker::CanRun(re->prog(), longest + 1));
-  EXPECT_FALSE(Backtracker::CanRun(re->prog(), static_cast<std::size_t>(-1)));
+  EXPECT_TRUE(Backtracker::CanRun(regexp::detail::RecordOf(*re).prog, 0));
+  EXPECT_TRUE(Backtracker::CanRun(regexp::detail::RecordOf(*re).prog, longest));
+  EXPECT_FALSE(Backtracker::CanRun(regexp::detail::RecordOf(*re).prog, longest + 1));
+  EXPECT_FALSE(
+      Backtracker::CanRun(regexp::detail::RecordOf(*re).prog, static_cast<std::size_t>(-1)));
 
   // A search of the whole budget still gives the machine's answer.
   std::string text(longest, 'a');
@@ -159,7 +165,8 @@ TEST(BacktrackTest, VisitedSetBudget) {
 bool Compare(const Regexp& re, const std::string& text, int pos, int ncap, std::string_view how,
              const std::optional<Positions>& got, const std::optional<Positions>& want) {
   if (Show(got) == Show(want)) return true;
-  ADD_FAILURE() << "/" << Shown(re.String()) << "/" << (re.longest() ? " longest" : "") << " on \""
+  ADD_FAILURE() << "/" << Shown(re.String()) << "/"
+                << (regexp::detail::RecordOf(re).longest ? " longest" : "") << " on \""
                 << Shown(text) << "\" from " << pos << ", " << ncap << " positions, " << how
                 << ": backtracker " << Show(got) << ", machine " << Show(want);
   return false;
@@ -176,7 +183,7 @@ int CheckGenerated(Backtracker& bt, const Regexp& re, const std::string& text, o
   const int size = static_cast<int>(text.size());
   const int pos = rng.OneIn(3) ? rng.Below(size + 1) : 0;
   int failures = 0;
-  for (int ncap : {re.prog().numCap, 2, 0}) {
+  for (int ncap : {regexp::detail::RecordOf(re).prog.numCap, 2, 0}) {
     const std::optional<Positions> want = MachineSearch(re, text, pos, ncap);
     failures += !Compare(re, text, pos, ncap, "unanchored",
                          Backtrack(bt, re, text, pos, size, false, ncap), want);
@@ -193,7 +200,7 @@ int CheckGenerated(Backtracker& bt, const Regexp& re, const std::string& text, o
                            Backtrack(bt, re, text, (*span)[0], (*span)[1], true, ncap), want);
     }
     // Any limit: without conditions, the limit is the end of a shorter text.
-    if (!HasCondition(re.prog())) {
+    if (!HasCondition(regexp::detail::RecordOf(re).prog)) {
       const int limit = pos + rng.Below(size - pos + 1);
       const std::string cut = text.substr(0, static_cast<std::size_t>(limit));
       failures += !Compare(re, text, pos, ncap, "limited to " + std::to_string(limit),

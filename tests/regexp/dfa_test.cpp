@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Regexp/exec.h"
+#include "Regexp/record.h"
 #include "Regexp/strategy.h"
 #include "tests/regexp/support.h"
 
@@ -140,7 +141,7 @@ std::vector<Case> TrickyCases() {
 // for the bounds and for all groups, over the string and the byte list.
 std::string Searches(const Regexp& re, const std::string& text) {
   std::string out;
-  const int all = re.prog().numCap;
+  const int all = regexp::detail::RecordOf(re).prog.numCap;
   for (int pos = 0; pos <= static_cast<int>(text.size()); ++pos) {
     for (const int ncap : {0, 2, all}) {
       out += Show(detail::doExecute(re, nullptr, std::nullopt, text, pos, ncap));
@@ -163,12 +164,14 @@ std::string Both(const Regexp& re, const std::string& text, bool forced) {
 // executor's own fall-back to the machine cannot hide a wrong answer here.
 std::string AutomataBounds(const Regexp& re, const std::string& text) {
   const detail::SearchPlan& plan = detail::SearchPlan::Of(re);
-  detail::Dfa forward(re.prog(), plan.classes(), re.longest(), {nullptr, re.prefixBytes()});
+  detail::Dfa forward(regexp::detail::RecordOf(re).prog, plan.classes(),
+                      regexp::detail::RecordOf(re).longest,
+                      {nullptr, regexp::detail::RecordOf(re).prefix});
   detail::Dfa reverse(plan.reverse(), plan.classes(), true);
-  const bool anchored = (re.cond() & detail::EmptyBeginText) != 0;
+  const bool anchored = (regexp::detail::RecordOf(re).cond & detail::EmptyBeginText) != 0;
   std::string out;
   for (int pos = 0; pos <= static_cast<int>(text.size()); ++pos) {
-    if (re.cond() == detail::EmptyImpossible || (anchored && pos > 0)) {
+    if (regexp::detail::RecordOf(re).cond == detail::EmptyImpossible || (anchored && pos > 0)) {
       out += "absent";
       continue;
     }
@@ -267,7 +270,7 @@ TEST(DfaTest, ThrashingCacheFallsBackToTheMachine) {
   const std::string text2 = text + "ccccc" + RandomAB(1000, 2);
 
   const detail::SearchPlan& plan = detail::SearchPlan::Of(*re);
-  detail::Dfa dfa(re->prog(), plan.classes(), false);
+  detail::Dfa dfa(regexp::detail::RecordOf(*re).prog, plan.classes(), false);
   const detail::Dfa::Result r = dfa.searchForward(text, 0, false, false);
   EXPECT_EQ(r.outcome, detail::Dfa::Outcome::Failed);
   EXPECT_TRUE(dfa.failed());
@@ -296,7 +299,7 @@ TEST(DfaTest, EmptiedCacheKeepsAnswers) {
   const detail::SearchPlan& plan = detail::SearchPlan::Of(*re);
   // Room for a handful of states only.
   const std::size_t budget = 6 * (plan.classes().count() * 4 + 160);
-  detail::Dfa dfa(re->prog(), plan.classes(), false, {}, budget);
+  detail::Dfa dfa(regexp::detail::RecordOf(*re).prog, plan.classes(), false, {}, budget);
   std::vector<int> ends;
   for (int pos = 0; pos < static_cast<int>(text.size());) {
     const detail::Dfa::Result r = dfa.searchForward(text, pos, false, false);

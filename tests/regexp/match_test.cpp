@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Regexp/exec.h"
+#include "Regexp/record.h"
 #include "Regexp/regexp.h"
 #include "tests/regexp/support.h"
 
@@ -191,7 +192,10 @@ TEST(MatchTest, InvalidUtf8NulAndSurrogates) {
       {".", "\xFF", Positions{0, 1}},
       {"\\x{FFFD}", "\xFF", Positions{0, 1}},
       // The literal prefix stops before U+FFFD, so the prefix jump finds this.
-      {"a\\x{FFFD}b", "xxa\xFF" "b", Positions{2, 5}},
+      {"a\\x{FFFD}b",
+       "xxa\xFF"
+       "b",
+       Positions{2, 5}},
       {"^.$", "\xFF", Positions{0, 1}},
       // An encoded surrogate is three bad bytes, each its own U+FFFD.
       {"^.$", "\xED\xA0\x80", NoMatch},
@@ -299,7 +303,7 @@ TEST(MatchTest, InputsAgreeWithAllGroups) {
     SCOPED_TRACE("pattern /" + pattern + "/ text \"" + Escaped(text) + "\"");
     auto re = MustCompile(pattern);
     ASSERT_TRUE(re);
-    const int ncap = re->prog().numCap;
+    const int ncap = regexp::detail::RecordOf(*re).prog.numCap;
     const auto viaString = Execute(*re, Via::String, text, 0, ncap);
     ASSERT_TRUE(viaString.has_value());
     EXPECT_EQ(Show(Execute(*re, Via::Bytes, text, 0, ncap)), Show(viaString));

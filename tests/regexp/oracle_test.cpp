@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Regexp/exec.h"
+#include "Regexp/record.h"
 #include "Regexp/regexp.h"
 #include "Regexp/syntax/parse.h"
 #include "tests/regexp/oracle/backtrack.h"
@@ -70,7 +71,8 @@ BacktrackResult RunOracle(const std::string& pattern, std::uint16_t flags, bool 
 // The machine's answer with every group, padded to 2 * (groups + 1) as the
 // find operations do.
 std::optional<std::vector<int>> RunMachine(const Regexp& re, const std::string& text, int pos) {
-  auto caps = detail::doExecute(re, nullptr, std::nullopt, text, pos, re.prog().numCap);
+  auto caps = detail::doExecute(re, nullptr, std::nullopt, text, pos,
+                                regexp::detail::RecordOf(re).prog.numCap);
   if (!caps) return std::nullopt;
   caps->resize(static_cast<std::size_t>(2 * (re.NumSubexp() + 1)), -1);
   return caps;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Regexp/exec.h"
+#include "Regexp/record.h"
 #include "Regexp/regexp.h"
 #include "Regexp/syntax/parse.h"
 #include "tests/regexp/oracle/backtrack.h"
@@ -212,7 +213,7 @@ Answer LongestPcre2(pcre2_code* code, const Case& c, int& error) {
 // With every group (padded to 2 * (groups + 1) as the find operations do),
 // or the whole match only.
 Answer MachineAnswer(const Regexp& re, const Case& c, bool withGroups) {
-  const int ncap = withGroups ? re.prog().numCap : 2;
+  const int ncap = withGroups ? regexp::detail::RecordOf(re).prog.numCap : 2;
   auto caps = detail::doExecute(re, nullptr, std::nullopt, c.text, c.pos, ncap);
   if (!caps) return std::nullopt;
   if (withGroups) caps->resize(static_cast<std::size_t>(2 * (re.NumSubexp() + 1)), -1);

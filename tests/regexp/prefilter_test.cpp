@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Regexp/record.h"
 #include "Regexp/regexp.h"
 #include "Regexp/strategy.h"
 #include "tests/regexp/oracle/generate.h"
@@ -44,8 +45,9 @@ class MachineOnly {
 int CheckOnSuffixes(const Regexp& re, const Prefilter& f, std::string_view text) {
   int failures = 0;
   const auto fail = [&](std::size_t from, const std::string& what) {
-    ADD_FAILURE() << "/" << Shown(re.String()) << "/" << (re.longest() ? " longest" : "")
-                  << " text \"" << Shown(text) << "\" from " << from << ": " << what;
+    ADD_FAILURE() << "/" << Shown(re.String()) << "/"
+                  << (regexp::detail::RecordOf(re).longest ? " longest" : "") << " text \""
+                  << Shown(text) << "\" from " << from << ": " << what;
     ++failures;
   };
   for (std::size_t from = 0; from <= text.size() && failures < 5; ++from) {
@@ -65,13 +67,14 @@ int CheckOnSuffixes(const Regexp& re, const Prefilter& f, std::string_view text)
     if (!f.Exact()) continue;
     const std::size_t end = m ? static_cast<std::size_t>((*m)[0]) : rest.size();
     for (std::size_t at = first; at != npos && at < end; at = f.Next(rest, at + 1)) {
-      const int length = f.MatchLengthAt(rest, at, re.longest());
+      const int length = f.MatchLengthAt(rest, at, regexp::detail::RecordOf(re).longest);
       if (length != -1)
         fail(from, "MatchLengthAt(" + std::to_string(at) + ") gives " + std::to_string(length) +
                        " before the machine's match " + Show(m));
     }
     if (m) {
-      const int length = f.MatchLengthAt(rest, static_cast<std::size_t>((*m)[0]), re.longest());
+      const int length = f.MatchLengthAt(rest, static_cast<std::size_t>((*m)[0]),
+                                         regexp::detail::RecordOf(re).longest);
       if (length != (*m)[1] - (*m)[0]) {
         fail(from, "MatchLengthAt gives " + std::to_string(length) + " at the machine's match " +
                        Show(m));
@@ -89,7 +92,7 @@ struct Built {
 
 Built Build(std::string_view pattern, std::uint16_t flags = Perl) {
   Built b{MustCompile(pattern, flags), MustCompile(pattern, flags, true), std::nullopt};
-  if (b.first) b.prefilter = Prefilter::Build(b.first->prog());
+  if (b.first) b.prefilter = Prefilter::Build(regexp::detail::RecordOf(*b.first).prog);
   return b;
 }
 
@@ -111,7 +114,8 @@ TEST(PrefilterTest, DeclinesWhereNoScanHelps) {
   for (const char* pattern : patterns) {
     auto re = FullCompile(pattern, Perl, false);
     if (!re) continue;  // not every row need compile: \C is refused
-    EXPECT_FALSE(Prefilter::Build((*re)->prog()).has_value()) << "/" << pattern << "/";
+    EXPECT_FALSE(Prefilter::Build(regexp::detail::RecordOf(*(*re)).prog).has_value())
+        << "/" << pattern << "/";
   }
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Regexp/machine.h"
+#include "Regexp/record.h"
 #include "tests/regexp/support.h"
 
 namespace regexp {
@@ -67,11 +68,12 @@ TEST(RegexpTest, DerivedFacts) {
     if (!re) continue;
     EXPECT_EQ(re->String(), row.pattern);
     EXPECT_EQ(re->LiteralPrefix(), std::make_pair(row.prefix, row.complete));
-    EXPECT_EQ(re->prefixBytes(), row.prefix);
-    EXPECT_EQ(re->prefixRune(), row.prefix.empty() ? 0 : utf8::DecodeRune(row.prefix, 0).rune);
-    EXPECT_EQ(re->cond(), row.cond);
+    EXPECT_EQ(regexp::detail::RecordOf(*re).prefix, row.prefix);
+    EXPECT_EQ(regexp::detail::RecordOf(*re).prefixRune,
+              row.prefix.empty() ? 0 : utf8::DecodeRune(row.prefix, 0).rune);
+    EXPECT_EQ(regexp::detail::RecordOf(*re).cond, row.cond);
     EXPECT_EQ(re->NumSubexp(), row.numSubexp);
-    EXPECT_EQ(re->prog().numCap, row.numCap);
+    EXPECT_EQ(regexp::detail::RecordOf(*re).prog.numCap, row.numCap);
     EXPECT_EQ(re->SubexpNames().size(), static_cast<std::size_t>(row.numSubexp) + 1);
   }
 }
@@ -79,7 +81,7 @@ TEST(RegexpTest, DerivedFacts) {
 TEST(RegexpTest, PrefixRuneIsTheFirstCharacter) {
   auto re = MustCompile("\xC3\xA9t\xC3\xA9");  // "été"
   ASSERT_TRUE(re);
-  EXPECT_EQ(re->prefixRune(), 0xE9);
+  EXPECT_EQ(regexp::detail::RecordOf(*re).prefixRune, 0xE9);
   EXPECT_EQ(re->LiteralPrefix().first, "\xC3\xA9t\xC3\xA9");
 }
 
@@ -152,8 +154,8 @@ TEST(RegexpTest, DeepestPatternCompiles) {
   auto re = MustCompile(pattern);
   ASSERT_TRUE(re);
   EXPECT_EQ(re->NumSubexp(), 999);
-  EXPECT_EQ(re->prog().numCap, 2000);
-  EXPECT_EQ(re->cond(), 0);
+  EXPECT_EQ(regexp::detail::RecordOf(*re).prog.numCap, 2000);
+  EXPECT_EQ(regexp::detail::RecordOf(*re).cond, 0);
   EXPECT_EQ(re->LiteralPrefix(), std::make_pair(std::string(), false));
 }
 
@@ -161,31 +163,31 @@ TEST(RegexpTest, Longest) {
   auto first = MustCompile("a+", Perl, false);
   auto longest = MustCompile("a+", Perl, true);
   ASSERT_TRUE(first && longest);
-  EXPECT_FALSE(first->longest());
-  EXPECT_TRUE(longest->longest());
+  EXPECT_FALSE(regexp::detail::RecordOf(*first).longest);
+  EXPECT_TRUE(regexp::detail::RecordOf(*longest).longest);
   first->Longest();
-  EXPECT_TRUE(first->longest());
+  EXPECT_TRUE(regexp::detail::RecordOf(*first).longest);
 }
 
 TEST(RegexpTest, MachineCacheReusesMachines) {
   auto re = MustCompile("a(b)c");
   ASSERT_TRUE(re);
-  std::unique_ptr<detail::Machine> m = re->get();
+  std::unique_ptr<detail::Machine> m = regexp::detail::RecordOf(*re).get();
   ASSERT_TRUE(m);
-  EXPECT_EQ(m->re, re.get());
-  EXPECT_EQ(m->p, &re->prog());
+  EXPECT_EQ(m->rec, &regexp::detail::RecordOf(*re));
+  EXPECT_EQ(m->p, &regexp::detail::RecordOf(*re).prog);
   const detail::Machine* first = m.get();
-  re->put(std::move(m));
-  std::unique_ptr<detail::Machine> again = re->get();
+  regexp::detail::RecordOf(*re).put(std::move(m));
+  std::unique_ptr<detail::Machine> again = regexp::detail::RecordOf(*re).get();
   EXPECT_EQ(again.get(), first);
   // With the cache empty, a second get makes a new machine.
-  std::unique_ptr<detail::Machine> other = re->get();
+  std::unique_ptr<detail::Machine> other = regexp::detail::RecordOf(*re).get();
   EXPECT_NE(other.get(), first);
   // Last in, first out.
   const detail::Machine* otherPtr = other.get();
-  re->put(std::move(again));
-  re->put(std::move(other));
-  EXPECT_EQ(re->get().get(), otherPtr);
+  regexp::detail::RecordOf(*re).put(std::move(again));
+  regexp::detail::RecordOf(*re).put(std::move(other));
+  EXPECT_EQ(regexp::detail::RecordOf(*re).get().get(), otherPtr);
 }
 
 TEST(RegexpTest, MachineCacheGrowsUnderConcurrentGets) {
@@ -200,10 +202,10 @@ TEST(RegexpTest, MachineCacheGrowsUnderConcurrentGets) {
     std::vector<std::jthread> workers;
     for (int t = 0; t < Threads; ++t) {
       workers.emplace_back([&, t] {
-        std::unique_ptr<detail::Machine> m = re->get();
+        std::unique_ptr<detail::Machine> m = regexp::detail::RecordOf(*re).get();
         held[static_cast<std::size_t>(t)] = m.get();
         allHold.arrive_and_wait();
-        re->put(std::move(m));
+        regexp::detail::RecordOf(*re).put(std::move(m));
       });
     }
   }
@@ -213,7 +215,7 @@ TEST(RegexpTest, MachineCacheGrowsUnderConcurrentGets) {
   std::vector<std::unique_ptr<detail::Machine>> taken;
   std::set<const detail::Machine*> returned;
   for (int t = 0; t < Threads; ++t) {
-    taken.push_back(re->get());
+    taken.push_back(regexp::detail::RecordOf(*re).get());
     returned.insert(taken.back().get());
   }
   EXPECT_EQ(returned, made);

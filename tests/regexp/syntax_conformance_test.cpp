@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Regexp/record.h"
 #include "Regexp/regexp.h"
 #include "Regexp/syntax/parse.h"
 #include "Regexp/syntax/prog.h"
@@ -45,7 +46,7 @@ void ExpectMembers(const std::vector<MemberRow>& rows) {
   for (const MemberRow& row : rows) {
     auto re = FullCompile(row.pattern, row.flags, false);
     ASSERT_TRUE(re.has_value()) << "/" << row.pattern << "/: " << re.error().Text();
-    const Prog& prog = (*re)->prog();
+    const Prog& prog = regexp::detail::RecordOf(*(*re)).prog;
     std::uint32_t pc = static_cast<std::uint32_t>(prog.start);
     while (prog.inst[pc].op == InstOp::Nop || prog.inst[pc].op == InstOp::Capture) {
       pc = prog.inst[pc].out;
@@ -60,12 +61,12 @@ void ExpectMembers(const std::vector<MemberRow>& rows) {
     // One character and then the match: nothing else can narrow the class.
     EXPECT_EQ(prog.inst[inst.out].op, InstOp::Match) << "/" << row.pattern << "/\n" << Dump(prog);
     for (Rune r : row.in) {
-      EXPECT_TRUE(MatchRune(inst, r)) << "/" << row.pattern << "/ flags " << row.flags
-                                      << " should accept U+" << std::hex << r;
+      EXPECT_TRUE(MatchRune(inst, r))
+          << "/" << row.pattern << "/ flags " << row.flags << " should accept U+" << std::hex << r;
     }
     for (Rune r : row.out) {
-      EXPECT_FALSE(MatchRune(inst, r)) << "/" << row.pattern << "/ flags " << row.flags
-                                       << " should refuse U+" << std::hex << r;
+      EXPECT_FALSE(MatchRune(inst, r))
+          << "/" << row.pattern << "/ flags " << row.flags << " should refuse U+" << std::hex << r;
     }
   }
 }
@@ -275,7 +276,10 @@ TEST(SyntaxConformance, BracketClassErrors) {
 
 TEST(SyntaxConformance, PosixClasses) {
   ExpectMembers({
-      {"[[:alnum:]]", Perl, {'0', '9', 'A', 'Z', 'a', 'z'}, {'/', ':', '@', '[', '`', '{', '_', 0xE9}},
+      {"[[:alnum:]]",
+       Perl,
+       {'0', '9', 'A', 'Z', 'a', 'z'},
+       {'/', ':', '@', '[', '`', '{', '_', 0xE9}},
       {"[[:alpha:]]", Perl, {'A', 'Z', 'a', 'z'}, {'0', '@', '[', '`', '{', 0xE9}},
       {"[[:ascii:]]", Perl, {0x00, 'a', 0x7F}, {0x80, 0xE9}},
       {"[[:blank:]]", Perl, {'\t', ' '}, {'\n', 0x0B, 0xA0, 0x3000}},
@@ -284,7 +288,8 @@ TEST(SyntaxConformance, PosixClasses) {
       {"[[:graph:]]", Perl, {0x21, 0x7E}, {' ', 0x7F, 0xA1}},
       {"[[:lower:]]", Perl, {'a', 'z'}, {'A', '`', '{', 0xE9}},
       {"[[:print:]]", Perl, {0x20, 0x7E}, {0x1F, 0x7F, 0xA0}},
-      {"[[:punct:]]", Perl,
+      {"[[:punct:]]",
+       Perl,
        {0x21, 0x2F, 0x3A, 0x40, 0x5B, 0x60, 0x7B, 0x7E, '_'},
        {' ', '0', '9', 'A', 'Z', 'a', 'z', 0x7F, 0xA1}},
       {"[[:space:]]", Perl, {'\t', '\n', 0x0B, 0x0C, '\r', ' '}, {0x08, 0x0E, 0x85, 0xA0}},
@@ -342,7 +347,10 @@ TEST(SyntaxConformance, UnicodeClasses) {
       {"[\\p{Any}]", Perl, {0, 0x10FFFF}, {}},
       // One-letter categories are unions of the two-letter ones; unassigned
       // code points are in no category, not even C.
-      {"\\pC", Perl, {0x00, 0x7F, 0xAD, 0xD800, 0xDFFF, 0xE000, 0xF0000, 0x10FFFD}, {'a', 0x378, 0x10FFFF, 0xFFFF}},
+      {"\\pC",
+       Perl,
+       {0x00, 0x7F, 0xAD, 0xD800, 0xDFFF, 0xE000, 0xF0000, 0x10FFFD},
+       {'a', 0x378, 0x10FFFF, 0xFFFF}},
       {"\\p{Cc}", Perl, {0x00, 0x1F, 0x7F, 0x9F}, {' ', 0xAD}},
       {"\\p{Cf}", Perl, {0xAD, 0x200B, 0xFEFF}, {0x00}},
       {"\\p{Co}", Perl, {0xE000, 0xF8FF, 0xF0000, 0x10FFFD}, {0xD800}},
@@ -693,7 +701,8 @@ TEST(SyntaxConformance, Assertions) {
   for (const Row& row : rows) {
     auto re = FullCompile(row.pattern, row.flags, false);
     ASSERT_TRUE(re.has_value()) << row.pattern << ": " << re.error().Text();
-    EXPECT_EQ((*re)->cond(), row.cond) << "/" << row.pattern << "/ flags " << row.flags;
+    EXPECT_EQ(regexp::detail::RecordOf(*(*re)).cond, row.cond)
+        << "/" << row.pattern << "/ flags " << row.flags;
   }
   ExpectErrors({
       {"\\A", PosixOnly, ErrorCode::InvalidEscape, "\\A"},
@@ -773,18 +782,18 @@ TEST(SyntaxConformance, CaseFolding) {
     std::uint32_t arg;
   };
   const std::vector<ShapeRow> shapes = {
-      {"(?i)k", InstOp::Rune, 1},
-      {"(?i)[kK\\x{212A}]", InstOp::Rune, 1},
-      {"(?i)1", InstOp::Rune1, 0},
-      {"(?i)[1]", InstOp::Rune1, 0},
-      {"k", InstOp::Rune1, 0},
-      {"[kK\\x{212A}]", InstOp::Rune, 0},
+      {"(?i)k", InstOp::Rune, 1},  {"(?i)[kK\\x{212A}]", InstOp::Rune, 1},
+      {"(?i)1", InstOp::Rune1, 0}, {"(?i)[1]", InstOp::Rune1, 0},
+      {"k", InstOp::Rune1, 0},     {"[kK\\x{212A}]", InstOp::Rune, 0},
   };
   for (const ShapeRow& row : shapes) {
     auto re = FullCompile(row.pattern, Perl, false);
     ASSERT_TRUE(re.has_value()) << row.pattern;
-    const Inst& inst = (*re)->prog().inst[static_cast<std::size_t>((*re)->prog().start)];
-    EXPECT_EQ(inst.op, row.op) << row.pattern << "\n" << Dump((*re)->prog());
+    const Inst& inst =
+        regexp::detail::RecordOf(*(*re))
+            .prog.inst[static_cast<std::size_t>(regexp::detail::RecordOf(*(*re)).prog.start)];
+    EXPECT_EQ(inst.op, row.op) << row.pattern << "\n"
+                               << Dump(regexp::detail::RecordOf(*(*re)).prog);
     EXPECT_EQ(inst.arg, row.arg) << row.pattern;
   }
 }
@@ -837,7 +846,7 @@ TEST(SyntaxConformance, CaseFoldingClosesEveryClass) {
   auto classInst = [](const std::string& pattern) -> std::optional<Inst> {
     auto re = FullCompile(pattern, Perl, false);
     if (!re) return std::nullopt;
-    const Prog& prog = (*re)->prog();
+    const Prog& prog = regexp::detail::RecordOf(*(*re)).prog;
     const Inst& inst = prog.inst[static_cast<std::size_t>(prog.start)];
     if (!Consumes(inst.op)) return std::nullopt;
     return inst;
@@ -904,10 +913,11 @@ TEST(SyntaxConformance, ProgramFacts) {
   for (const Row& row : rows) {
     auto re = FullCompile(row.pattern, row.flags, false);
     ASSERT_TRUE(re.has_value()) << row.pattern << ": " << re.error().Text();
-    EXPECT_EQ((*re)->cond(), row.cond) << "/" << row.pattern << "/";
+    EXPECT_EQ(regexp::detail::RecordOf(*(*re)).cond, row.cond) << "/" << row.pattern << "/";
     EXPECT_EQ((*re)->LiteralPrefix(), std::make_pair(row.prefix, row.complete))
         << "/" << row.pattern << "/";
-    EXPECT_EQ((*re)->prefixRune(), row.prefix.empty() ? 0 : utf8::DecodeRune(row.prefix, 0).rune)
+    EXPECT_EQ(regexp::detail::RecordOf(*(*re)).prefixRune,
+              row.prefix.empty() ? 0 : utf8::DecodeRune(row.prefix, 0).rune)
         << "/" << row.pattern << "/";
   }
 }
@@ -1023,8 +1033,8 @@ TEST(SyntaxConformance, LongRunsOfOneConstruct) {
       continue;
     }
     ASSERT_FALSE(re.has_value()) << Shown(row.pattern);
-    EXPECT_EQ(re.error().Code, *row.code) << Shown(row.pattern) << ": "
-                                          << re.error().Text().substr(0, 80);
+    EXPECT_EQ(re.error().Code, *row.code)
+        << Shown(row.pattern) << ": " << re.error().Text().substr(0, 80);
   }
 }
 
@@ -1038,7 +1048,8 @@ TEST(SyntaxConformance, RandomPatterns) {
     std::string pattern;
     const int length = static_cast<int>(rng() % 24);
     for (int i = 0; i < length; ++i) {
-      pattern += round % 4 == 0 ? static_cast<char>(rng() % 256) : alphabet[rng() % alphabet.size()];
+      pattern +=
+          round % 4 == 0 ? static_cast<char>(rng() % 256) : alphabet[rng() % alphabet.size()];
     }
     auto re = FullCompile(pattern, Perl, false);
     if (!re) {
@@ -1046,7 +1057,7 @@ TEST(SyntaxConformance, RandomPatterns) {
           << "/" << pattern << "/: " << re.error().Text();
       continue;
     }
-    const Prog& prog = (*re)->prog();
+    const Prog& prog = regexp::detail::RecordOf(*(*re)).prog;
     ASSERT_FALSE(prog.inst.empty()) << pattern;
     EXPECT_EQ(prog.inst[0].op, InstOp::Fail) << pattern;
     ASSERT_GE(prog.start, 0) << pattern;

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "Regexp/exec.h"
+#include "Regexp/record.h"
 #include "Regexp/strategy.h"
 
 namespace regexp::testing {
@@ -79,7 +80,7 @@ std::vector<std::string> Transcript(const Regexp& re, std::string_view text,
                                     std::string_view tmpl) {
   std::vector<std::string> lines;
   const auto bytes = BytesOf(text);
-  const int all = re.prog().numCap;
+  const int all = regexp::detail::RecordOf(re).prog.numCap;
   const auto size = static_cast<int>(text.size());
   // Every position of a short text; some 32 spread over a long one, plus its end.
   const int stride = size / 32 + 1;
@@ -112,9 +113,8 @@ std::vector<std::string> Transcript(const Regexp& re, std::string_view text,
                   Escaped({reinterpret_cast<const char*>(replaced.data()), replaced.size()}));
   lines.push_back("ReplaceAllLiteralString: " + Escaped(re.ReplaceAllLiteralString(text, tmpl)));
   lines.push_back("ReplaceAllStringFunc: " +
-                  Escaped(re.ReplaceAllStringFunc(text, [](std::string_view m) {
-                    return "<" + std::string(m) + ">";
-                  })));
+                  Escaped(re.ReplaceAllStringFunc(
+                      text, [](std::string_view m) { return "<" + std::string(m) + ">"; })));
   return lines;
 }
 

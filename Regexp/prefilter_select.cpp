@@ -1,0 +1,220 @@
+// The prefilter's choice of scan: merging the literals, picking the rarest
+// byte or pair of offsets by how often bytes occur in text, and declining
+// when candidates would be too common to pay for a scan.
+#include "Regexp/prefilter_select.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace regexp::detail {
+namespace {
+
+// At most this many literals are searched for; beyond it they are cut to
+// shorter prefixes, which merge.
+constexpr std::size_t MaxLiterals = 16;
+// A scan pays for itself only when candidates are rare: when the estimated
+// share of text positions that are candidates (in 65536ths) is above this,
+// a DFA stepping every byte does as well, and the selection declines. Exact
+// prefilters are kept whatever the share, since they need no second pass.
+constexpr std::uint32_t MaxCandidateShare = 65536 / 32;
+
+// How often each byte occurs in text, in 65536ths: measured on English
+// prose and English technical text, with a floor for the bytes of UTF-8
+// sequences so that non-ASCII text is not taken for rare. Only the order
+// and rough size matter: they pick the rarest bytes of a literal and
+// estimate how often a scan stops.
+constexpr std::uint16_t ByteShare[256] = {
+    1,     1,    1,    1,    1,    1,    1,   1,   1,    2,    1256, 1,   1,    1,    1,    1,
+    1,     1,    1,    1,    1,    1,    1,   1,   1,    1,    1,    1,   1,    1,    1,    1,
+    10897, 3,    54,   55,   2,    1,    1,   36,  170,  176,  250,  135, 630,  660,  774,  243,
+    677,   665,  620,  280,  223,  199,  204, 144, 166,  224,  473,  118, 79,   81,   76,   14,
+    71,    234,  83,   178,  142,  144,  108, 93,  53,   174,  79,   33,  182,  131,  125,  118,
+    179,   3,    215,  200,  185,  77,   47,  47,  13,   42,   7,    30,  1,    30,   1,    93,
+    8,     3223, 913,  1402, 1883, 5239, 974, 861, 2098, 3065, 43,   321, 1829, 1184, 2961, 3215,
+    1009,  27,   2683, 2699, 3728, 1409, 462, 571, 180,  753,  53,   3,   1,    3,    14,   1,
+    40,    40,   40,   40,   40,   40,   40,  40,  40,   40,   40,   40,  40,   40,   40,   40,
+    40,    40,   40,   40,   40,   40,   40,  40,  40,   40,   40,   40,  40,   40,   40,   40,
+    40,    40,   40,   40,   40,   40,   40,  40,  40,   40,   40,   40,  40,   40,   40,   40,
+    40,    40,   40,   40,   40,   40,   40,  40,  40,   40,   40,   40,  40,   40,   40,   40,
+    1,     1,    20,   20,   20,   20,   20,  20,  20,   20,   20,   20,  20,   20,   20,   20,
+    20,    20,   20,   20,   20,   20,   20,  20,  20,   20,   20,   20,  20,   20,   20,   20,
+    20,    20,   20,   20,   20,   20,   20,  20,  20,   20,   20,   20,  20,   20,   20,   20,
+    20,    20,   20,   20,   20,   1,    1,   1,   1,    1,    1,    1,   1,    1,    1,    1,
+};
+
+std::uint32_t Share(const ByteSet& set) {
+  std::uint32_t share = 0;
+  for (unsigned b = 0; b < 256; ++b) {
+    if (Contains(set, b)) share += ByteShare[b];
+  }
+  return share;
+}
+
+// The share of one position that accepts byte x or byte y (often x == y).
+std::uint32_t Share(std::uint8_t x, std::uint8_t y) {
+  return ByteShare[x] + (x != y ? ByteShare[y] : 0u);
+}
+
+// Whether every text position where b fits is also one where a fits: a is
+// as long or shorter and accepts the same bytes at each of its positions.
+bool Covers(const Literal& a, const Literal& b) {
+  return a.bytes.size() <= b.bytes.size() && b.bytes.starts_with(a.bytes) &&
+         b.other.starts_with(a.other);
+}
+
+// Drops every literal that another one covers: the shorter finds its
+// positions. The survivors are no longer in pattern order.
+void Minimize(std::vector<Literal>& literals) {
+  std::ranges::stable_sort(literals, {}, [](const Literal& l) { return l.bytes.size(); });
+  std::vector<Literal> kept;
+  for (Literal& lit : literals) {
+    const bool covered =
+        std::ranges::any_of(kept, [&lit](const Literal& k) { return Covers(k, lit); });
+    if (!covered) kept.push_back(std::move(lit));
+  }
+  literals = std::move(kept);
+}
+
+void CutTo(std::vector<Literal>& literals, std::size_t length) {
+  for (Literal& lit : literals) {
+    if (lit.bytes.size() <= length) continue;
+    lit.bytes.resize(length);
+    lit.other.resize(length);
+    lit.folded = lit.bytes != lit.other;
+  }
+}
+
+// The bytes a literal accepts at offsets a and b, each pair in order.
+PairKey KeyOf(const Literal& lit, std::size_t a, std::size_t b) {
+  const auto x1 = static_cast<std::uint8_t>(lit.bytes[a]);
+  const auto x2 = static_cast<std::uint8_t>(lit.other[a]);
+  const auto y1 = static_cast<std::uint8_t>(lit.bytes[b]);
+  const auto y2 = static_cast<std::uint8_t>(lit.other[b]);
+  return {std::min(x1, x2), std::max(x1, x2), std::min(y1, y2), std::max(y1, y2)};
+}
+
+void UseByteSet(ScanPlan& p, const ByteSet& set) {
+  p.set = set;
+  p.ranges.clear();
+  int count = 0;
+  for (unsigned b = 0; b < 256; ++b) {
+    if (!p.InSet(static_cast<unsigned char>(b))) continue;
+    ++count;
+    p.byte = static_cast<std::uint8_t>(b);
+    if (!p.ranges.empty() && p.ranges.back().hi + 1u == b) {
+      p.ranges.back().hi = static_cast<std::uint8_t>(b);
+    } else {
+      p.ranges.push_back({static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(b)});
+    }
+  }
+  p.scan = count == 1 ? Scan::Byte : Scan::ByteSet;
+  if (p.ranges.size() > MaxVectorRanges) p.ranges.clear();
+}
+
+std::optional<Selection> FromFirstBytes(const ByteSet& set) {
+  const std::uint32_t share = Share(set);
+  if (share == 0 || share > MaxCandidateShare) return std::nullopt;
+  Selection s;
+  s.plan.minLength = 1;
+  UseByteSet(s.plan, set);
+  return s;
+}
+
+std::optional<Selection> FromLiterals(std::vector<Literal> literals, bool exact) {
+  if (!exact) Minimize(literals);
+  if (literals.size() > MaxLiterals) {
+    exact = false;
+    Minimize(literals);
+    std::size_t length = literals.back().bytes.size();
+    while (literals.size() > MaxLiterals && length > 1) {
+      CutTo(literals, --length);
+      Minimize(literals);
+    }
+  }
+  Selection s;
+  ScanPlan& f = s.plan;
+  s.exact = exact;
+  f.minLength =
+      std::ranges::min(literals, {}, [](const Literal& l) { return l.bytes.size(); }).bytes.size();
+  const bool allSingle =
+      std::ranges::all_of(literals, [](const Literal& l) { return l.bytes.size() == 1; });
+  s.verify = !allSingle;
+  if (f.minLength == 1) {
+    // Some literal is one byte long: search for the first bytes.
+    ByteSet set{};
+    for (const Literal& lit : literals) {
+      Insert(set, static_cast<unsigned char>(lit.bytes[0]));
+      Insert(set, static_cast<unsigned char>(lit.other[0]));
+    }
+    if (!exact && Share(set) > MaxCandidateShare) return std::nullopt;
+    UseByteSet(f, set);
+  } else {
+    // Two offsets within the shortest literal whose bytes, across all
+    // literals, make candidates rarest; fewer distinct keys break ties.
+    const std::size_t span = std::min<std::size_t>(f.minLength, 16);
+    std::uint64_t bestShare = ~std::uint64_t{0};
+    std::vector<PairKey> keys;
+    for (std::size_t a = 0; a < span; ++a) {
+      for (std::size_t b = a + 1; b < span; ++b) {
+        keys.clear();
+        std::uint64_t share = 0;
+        for (const Literal& lit : literals) {
+          const PairKey key = KeyOf(lit, a, b);
+          const bool known = std::ranges::any_of(keys, [&key](const PairKey& k) {
+            return k.a1 == key.a1 && k.a2 == key.a2 && k.b1 == key.b1 && k.b2 == key.b2;
+          });
+          if (known) continue;
+          keys.push_back(key);
+          share += std::uint64_t{Share(key.a1, key.a2)} * Share(key.b1, key.b2);
+        }
+        if (share < bestShare || (share == bestShare && keys.size() < f.keys.size())) {
+          bestShare = share;
+          f.offsetA = a;
+          f.offsetB = b;
+          f.keys = keys;
+        }
+      }
+    }
+    if (!exact && bestShare / 65536 > MaxCandidateShare) return std::nullopt;
+    f.scan = Scan::Pair;
+    f.pairs.assign(65536 / 64, 0);
+    for (const PairKey& k : f.keys) {
+      for (unsigned x : {k.a1, k.a2}) {
+        for (unsigned y : {k.b1, k.b2}) {
+          const unsigned index = x << 8 | y;
+          f.pairs[index >> 6] |= std::uint64_t{1} << (index & 63);
+        }
+      }
+    }
+    if (f.keys.size() > MaxVectorKeys) f.keys.clear();
+    if (literals.size() == 1 && !literals.front().folded) {
+      const std::string& bytes = literals.front().bytes;
+      for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<std::uint8_t>(bytes[i]);
+        if (i == 0 || ByteShare[b] < ByteShare[f.rareByte]) {
+          f.rareByte = b;
+          f.rareOffset = i;
+        }
+      }
+      f.scan = Scan::Rare;
+    }
+  }
+  s.literals = std::move(literals);
+  return s;
+}
+
+}  // namespace
+
+std::optional<Selection> SelectScan(MatchStarts starts) {
+  switch (starts.kind) {
+    case MatchStarts::Kind::Literals:
+      return FromLiterals(std::move(starts.literals), starts.exact);
+    case MatchStarts::Kind::FirstBytes:
+      return FromFirstBytes(starts.firstBytes);
+    case MatchStarts::Kind::None:
+      break;
+  }
+  return std::nullopt;
+}
+
+}  // namespace regexp::detail

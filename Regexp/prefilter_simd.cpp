@@ -1,0 +1,173 @@
+// The prefilter's block kernels over 16-byte SSE2 vectors: byte ranges
+// compared through an unsigned minimum, pairs of bytes at two offsets
+// compared against a few keys, four blocks per round with one test for all.
+#include "Regexp/prefilter_simd.h"
+
+#include <bit>
+#include <cstdint>
+#include <type_traits>
+
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#include <emmintrin.h>
+#define VELMORA_PREFILTER_SSE2 1
+#endif
+
+namespace regexp::detail::simd {
+
+#ifdef VELMORA_PREFILTER_SSE2
+namespace {
+
+__m128i Splat(std::uint8_t b) {
+  return _mm_set1_epi8(static_cast<char>(b));
+}
+
+__m128i Load(const unsigned char* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+unsigned Bits(__m128i hits) {
+  return static_cast<unsigned>(_mm_movemask_epi8(hits));
+}
+
+// The bytes of a 16-byte block that lie in one of the ranges, each given as
+// its low end and its width (hi - lo): v - lo <= width, compared unsigned
+// through the minimum.
+__m128i InRanges(__m128i v, const __m128i (&lo)[MaxVectorRanges],
+                 const __m128i (&width)[MaxVectorRanges], std::size_t count) {
+  __m128i hits = _mm_setzero_si128();
+  for (std::size_t i = 0; i < count; ++i) {
+    const __m128i d = _mm_sub_epi8(v, lo[i]);
+    hits = _mm_or_si128(hits, _mm_cmpeq_epi8(_mm_min_epu8(d, width[i]), d));
+  }
+  return hits;
+}
+
+// The candidate starts of a block whose bytes at the two offsets (va, vb)
+// form one of K keys; the second byte of each side is compared only when
+// some key accepts two (Folded).
+template <std::size_t K, bool Folded>
+__m128i PairHits(__m128i va, __m128i vb, const __m128i (&keys)[MaxVectorKeys][4]) {
+  __m128i hits = _mm_setzero_si128();
+  for (std::size_t k = 0; k < K; ++k) {
+    __m128i a = _mm_cmpeq_epi8(va, keys[k][0]);
+    __m128i b = _mm_cmpeq_epi8(vb, keys[k][2]);
+    if constexpr (Folded) {
+      a = _mm_or_si128(a, _mm_cmpeq_epi8(va, keys[k][1]));
+      b = _mm_or_si128(b, _mm_cmpeq_epi8(vb, keys[k][3]));
+    }
+    hits = _mm_or_si128(hits, _mm_and_si128(a, b));
+  }
+  return hits;
+}
+
+// Scans blocks of 16 candidate starts from `at` while the block's loads
+// (up to `reach` bytes past its start) stay in the text, four blocks per
+// round with one test for all four, since candidates are rare. hits(i)
+// gives the candidate starts of the block at i. Returns the first
+// candidate, or nullopt at the end of the blocks (with `at` at the first
+// start not yet scanned).
+template <class Hits>
+std::optional<std::size_t> ScanBlocks(std::size_t& at, std::size_t size, std::size_t reach,
+                                      Hits hits) {
+  const auto first = [](std::size_t base, unsigned bits) {
+    return base + static_cast<std::size_t>(std::countr_zero(bits));
+  };
+  for (; size - at >= reach + 64; at += 64) {
+    const __m128i h0 = hits(at);
+    const __m128i h1 = hits(at + 16);
+    const __m128i h2 = hits(at + 32);
+    const __m128i h3 = hits(at + 48);
+    if (Bits(_mm_or_si128(_mm_or_si128(h0, h1), _mm_or_si128(h2, h3))) == 0) continue;
+    const __m128i blocks[] = {h0, h1, h2, h3};
+    for (std::size_t j = 0; j < 4; ++j) {
+      if (const unsigned bits = Bits(blocks[j])) return first(at + 16 * j, bits);
+    }
+  }
+  for (; size - at >= reach + 16; at += 16) {
+    if (const unsigned bits = Bits(hits(at))) return first(at, bits);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool Available() {
+  return true;
+}
+
+std::optional<std::size_t> FindInRanges(const ScanPlan& plan, const unsigned char* text,
+                                        std::size_t size, std::size_t& at) {
+  __m128i lo[MaxVectorRanges];
+  __m128i width[MaxVectorRanges];
+  const std::size_t count = plan.ranges.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    lo[i] = Splat(plan.ranges[i].lo);
+    width[i] = Splat(static_cast<std::uint8_t>(plan.ranges[i].hi - plan.ranges[i].lo));
+  }
+  return ScanBlocks(at, size, 0,
+                    [&](std::size_t i) { return InRanges(Load(text + i), lo, width, count); });
+}
+
+std::optional<std::size_t> FindPair(const ScanPlan& plan, const unsigned char* text,
+                                    std::size_t size, std::size_t& at) {
+  __m128i keys[MaxVectorKeys][4];
+  bool folded = false;
+  for (std::size_t k = 0; k < plan.keys.size(); ++k) {
+    const PairKey& key = plan.keys[k];
+    keys[k][0] = Splat(key.a1);
+    keys[k][1] = Splat(key.a2);
+    keys[k][2] = Splat(key.b1);
+    keys[k][3] = Splat(key.b2);
+    folded = folded || key.a1 != key.a2 || key.b1 != key.b2;
+  }
+  const std::size_t offsetA = plan.offsetA;
+  const std::size_t offsetB = plan.offsetB;
+  // One loop per key count and kind, so that the comparisons unroll.
+  const auto scan = [&]<std::size_t K, bool Folded>(std::integral_constant<std::size_t, K>,
+                                                    std::bool_constant<Folded>) {
+    return ScanBlocks(at, size, offsetB, [&](std::size_t i) {
+      return PairHits<K, Folded>(Load(text + i + offsetA), Load(text + i + offsetB), keys);
+    });
+  };
+  const auto scanKeys = [&]<bool Folded>(std::bool_constant<Folded> kind) {
+    switch (plan.keys.size()) {
+      case 1:
+        return scan(std::integral_constant<std::size_t, 1>{}, kind);
+      case 2:
+        return scan(std::integral_constant<std::size_t, 2>{}, kind);
+      case 3:
+        return scan(std::integral_constant<std::size_t, 3>{}, kind);
+      case 4:
+        return scan(std::integral_constant<std::size_t, 4>{}, kind);
+      case 5:
+        return scan(std::integral_constant<std::size_t, 5>{}, kind);
+      case 6:
+        return scan(std::integral_constant<std::size_t, 6>{}, kind);
+      case 7:
+        return scan(std::integral_constant<std::size_t, 7>{}, kind);
+      default:
+        return scan(std::integral_constant<std::size_t, 8>{}, kind);
+    }
+  };
+  return folded ? scanKeys(std::true_type{}) : scanKeys(std::false_type{});
+}
+
+#else
+
+bool Available() {
+  return false;
+}
+
+std::optional<std::size_t> FindInRanges(const ScanPlan&, const unsigned char*, std::size_t,
+                                        std::size_t&) {
+  return std::nullopt;
+}
+
+std::optional<std::size_t> FindPair(const ScanPlan&, const unsigned char*, std::size_t,
+                                    std::size_t&) {
+  return std::nullopt;
+}
+
+#endif
+
+}  // namespace regexp::detail::simd

@@ -1,0 +1,32 @@
+// The prefilter's block kernels: many text positions tested at once for a
+// byte in a few ranges, or for a pair of bytes at two offsets. They only
+// find candidates; the caller checks them and scans what is left of the
+// text (less than a block) one byte at a time.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+
+#include "Regexp/prefilter_select.h"
+
+namespace regexp::detail::simd {
+
+// Whether this build has block kernels at all (SSE2 on x86-64); without
+// them every scan runs one byte at a time.
+bool Available();
+
+// The first position p >= at whose byte lies in one of the plan's ranges
+// (at most MaxVectorRanges). Scans whole blocks only: returns nullopt when
+// the blocks that fit in the text hold no candidate, with `at` moved to the
+// first position not scanned.
+std::optional<std::size_t> FindInRanges(const ScanPlan& plan, const unsigned char* text,
+                                        std::size_t size, std::size_t& at);
+
+// The first position p >= at whose bytes at p + offsetA and p + offsetB form
+// one of the plan's keys (at most MaxVectorKeys). A block is scanned only
+// when its loads stay in the text; as FindInRanges otherwise. A candidate
+// may lie past the last place a literal fits; the caller decides.
+std::optional<std::size_t> FindPair(const ScanPlan& plan, const unsigned char* text,
+                                    std::size_t size, std::size_t& at);
+
+}  // namespace regexp::detail::simd

@@ -1,0 +1,50 @@
+// The engine's side of a compiled record: the instruction program, the facts
+// derived from it, the executors' plan and the cache of idle machines. Only
+// the engine's own files reach it (through RecordOf); the public Regexp
+// shows none of it.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Regexp/regexp.h"
+#include "Regexp/syntax/prog.h"
+
+namespace regexp::detail {
+
+class Machine;
+class SearchPlan;
+
+struct Record {
+  Record();
+  ~Record();
+
+  Prog prog;
+  EmptyOp cond = 0;             // the condition every match's start must meet
+  std::string prefix;           // the literal text every match starts with
+  bool prefixComplete = false;  // whether that text is a whole match
+  Rune prefixRune = 0;          // its first character (0 without a prefix)
+  bool longest = false;         // leftmost-longest instead of leftmost-first
+  std::unique_ptr<const SearchPlan> plan;
+
+  // The machine cache: get() hands out an idle machine (making one when the
+  // cache is empty), put() returns it for reuse.
+  std::unique_ptr<Machine> get() const;
+  void put(std::unique_ptr<Machine> m) const;
+
+ private:
+  mutable std::mutex mu_;
+  mutable std::vector<std::unique_ptr<Machine>> idle_;
+};
+
+struct Access {
+  static const Record& Of(const Regexp& re) { return *re.record_; }
+};
+
+inline const Record& RecordOf(const Regexp& re) {
+  return Access::Of(re);
+}
+
+}  // namespace regexp::detail
