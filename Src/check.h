@@ -69,6 +69,13 @@ std::size_t utf8LengthWithoutCr(std::u16string_view content);
 std::size_t utf8LengthWithoutCr(std::wstring_view content);
 #endif
 
+// The UTF-8 form of a UTF-16 text (an edit control's), the same as the
+// system's converter gives: a surrogate without its partner becomes U+FFFD.
+std::string utf8FromUtf16(std::u16string_view text);
+#if WCHAR_MAX == 0xFFFF
+std::string utf8FromUtf16(std::wstring_view text);
+#endif
+
 // The length label's text for a UTF-16 text: the same as getLengthText of
 // its UTF-8 form.
 std::string getLengthText(std::size_t utf8Length);

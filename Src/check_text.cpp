@@ -1,7 +1,6 @@
 // The text forms of the check logic: the pattern's standard form, the form of
 // the text under test that is searched, and the length label's text.
 #include <algorithm>
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -64,36 +63,11 @@ std::string removeAll(std::string_view text, std::string_view piece) {
   }
 }
 
-constexpr bool isHighSurrogate(std::uint16_t unit) {
-  return (unit & 0xFC00) == 0xD800;
-}
-
-constexpr bool isLowSurrogate(std::uint16_t unit) {
-  return (unit & 0xFC00) == 0xDC00;
-}
-
-// Every unit counts as the UTF-8 bytes of the character it would be on its
-// own (a surrogate as U+FFFD, 3 bytes) and a CR as nothing; each high
-// surrogate directly followed by a low one then gives back 2, so that the
-// pair counts 4. Branch-free, so that the loops run over many units at once.
-template <class Unit>
-std::size_t countUtf8WithoutCr(const Unit* units, std::size_t size) {
-  std::size_t bytes = 0;
-  for (std::size_t i = 0; i < size; ++i) {
-    const auto unit = static_cast<std::uint16_t>(units[i]);
-    bytes += std::size_t{1} + (unit >= 0x80) + (unit >= 0x800) - (unit == '\r');
-  }
-  std::size_t pairs = 0;
-  for (std::size_t i = 1; i < size; ++i) {
-    pairs += isHighSurrogate(static_cast<std::uint16_t>(units[i - 1])) &
-             isLowSurrogate(static_cast<std::uint16_t>(units[i]));
-  }
-  return bytes - 2 * pairs;
-}
-
+// A text of many megabytes is copied once, its bytes going straight to their places.
 std::string removeByte(std::string_view text, char byte) {
-  std::string out(text);
-  std::erase(out, byte);
+  std::string out(text.size(), '\0');
+  const auto end = std::remove_copy(text.begin(), text.end(), out.begin(), byte);
+  out.erase(end, out.end());
   return out;
 }
 
@@ -122,15 +96,5 @@ std::string getLengthText(std::string_view content) {
 std::string getLengthText(std::size_t utf8Length) {
   return "长度为:" + std::to_string(utf8Length);
 }
-
-std::size_t utf8LengthWithoutCr(std::u16string_view content) {
-  return countUtf8WithoutCr(content.data(), content.size());
-}
-
-#if WCHAR_MAX == 0xFFFF
-std::size_t utf8LengthWithoutCr(std::wstring_view content) {
-  return countUtf8WithoutCr(content.data(), content.size());
-}
-#endif
 
 }  // namespace velmora

@@ -21,10 +21,10 @@ void showMessage(std::string_view title, std::string_view text, unsigned icon) {
               icon);
 }
 
-// The box's text in UTF-8, converted straight from where the control keeps it.
+// The box's text in UTF-8, converted in one pass straight from where the control keeps it.
 std::string textOf(const toolkit::TextEdit& box) {
   std::string text;
-  box.ReadText([&text](std::wstring_view wide) { text = toolkit::ToUtf8(wide); });
+  box.ReadText([&text](std::wstring_view wide) { text = utf8FromUtf16(wide); });
   return text;
 }
 

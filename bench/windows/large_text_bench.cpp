@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "Src/check.h"
 #include "Src/handlers.h"
 #include "Src/main_window.h"
 
@@ -106,6 +107,34 @@ void TimeKeystrokes(int count) {
       count, keystroke, label, keystroke - label, velmora::lblLength->Text().c_str());
 }
 
+// The steps of a click of the verify button on the content box's text, each timed on its own:
+// the text read out of the control as UTF-8 (also with the system's converter, for comparison),
+// normalised, and searched with a literal pattern.
+void TimeClickParts() {
+  std::string text;
+  auto start = Clock::now();
+  velmora::txtContent->ReadText(
+      [&text](std::wstring_view wide) { text = velmora::utf8FromUtf16(wide); });
+  const double read = MillisecondsSince(start);
+  std::string bySystem;
+  start = Clock::now();
+  velmora::txtContent->ReadText(
+      [&bySystem](std::wstring_view wide) { bySystem = toolkit::ToUtf8(wide); });
+  const double readBySystem = MillisecondsSince(start);
+  start = Clock::now();
+  const std::string normal = velmora::getNormalContent(text);
+  const double normalised = MillisecondsSince(start);
+  start = Clock::now();
+  const auto expression = velmora::createRegex("Zarathustra", velmora::getSyntaxFlags({}));
+  const bool matched = expression && (*expression)->MatchString(normal);
+  const double searched = MillisecondsSince(start);
+  std::printf(
+      "parts of a click: content read as UTF-8 %.1f ms (%s the system's converter, which "
+      "takes %.1f ms), normalised %.1f ms, compiled and searched for a literal %.1f ms (%s)\n",
+      read, text == bySystem ? "the same as" : "NOT THE SAME AS", readBySystem, normalised,
+      searched, matched ? "found" : "not found");
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
@@ -123,6 +152,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
   std::printf("the same text set again: %.2f ms\n", MillisecondsSince(start));
 
   TimeKeystrokes(15);
+  TimeClickParts();
 
   const char* patterns[] = {"lazy cat", "lazy\\s+cat!$", "Zarathustra", "(?m)^and\\x20last",
                             "\\p{Han}"};
