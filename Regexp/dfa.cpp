@@ -73,6 +73,26 @@ utf8::Decoded DecodeBefore(const unsigned char* text, std::size_t end) {
   return utf8::DecodeLastRune(text, end);
 }
 
+// A stand-in for the character before or after a position, for the
+// conditions there: only ASCII characters are newlines or word characters,
+// so the byte next to the position decides.
+Rune ContextRune(unsigned char b) {
+  return b < RuneSelf ? b : RuneError;
+}
+
+// Where the character that ends at byte `end` begins, in text that is valid
+// UTF-8 from `from` on (from <= end).
+int CharacterStart(const unsigned char* data, int from, int end) {
+  int q = end > from ? end - 1 : from;
+  while (q > from && IsContinuation(data[q])) --q;
+  return q;
+}
+
+// The length of the valid UTF-8 sequence that lead byte b begins.
+int SequenceLength(unsigned char b) {
+  return b < 0xC0 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+}
+
 std::uint32_t ListAt(const std::string& key, std::size_t i) {
   std::uint32_t pc;
   std::memcpy(&pc, key.data() + 4 * (i + 1), 4);
@@ -84,63 +104,6 @@ std::size_t ListSize(const std::string& key) {
 }
 
 }  // namespace
-
-RuneClasses::RuneClasses(const Prog& prog) {
-  std::vector<Rune> cuts;
-  const auto cut = [&cuts](Rune r) {
-    if (r > 0 && r <= MaxRune) cuts.push_back(r);
-  };
-  const auto single = [&cut](Rune r) {
-    cut(r);
-    cut(r + 1);
-  };
-  bool conditions = false;
-  for (const Inst& inst : prog.inst) {
-    switch (inst.op) {
-      case InstOp::Rune1:
-        single(inst.runes[0]);
-        break;
-      case InstOp::Rune:
-        if (inst.runes.size() == 1) {
-          const Rune r0 = inst.runes[0];
-          single(r0);
-          if ((inst.arg & 1) != 0) {
-            for (Rune r = unicode::SimpleFold(r0); r != r0; r = unicode::SimpleFold(r)) single(r);
-          }
-        } else {
-          for (std::size_t i = 0; i + 1 < inst.runes.size(); i += 2) {
-            cut(inst.runes[i]);
-            cut(inst.runes[i + 1] + 1);
-          }
-        }
-        break;
-      case InstOp::RuneAnyNotNL:
-        single('\n');
-        break;
-      case InstOp::EmptyWidth:
-        conditions = true;
-        break;
-      default:
-        break;
-    }
-  }
-  if (conditions) {
-    single('\n');
-    single('_');
-    for (const auto& [lo, hi] : {std::pair{'0', '9'}, std::pair{'A', 'Z'}, std::pair{'a', 'z'}}) {
-      cut(lo);
-      cut(hi + 1);
-    }
-  }
-  std::ranges::sort(cuts);
-  cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
-  starts_ = std::move(cuts);
-  for (Rune b = 0; b < RuneSelf; ++b) ascii_[static_cast<std::size_t>(b)] = of(b);
-}
-
-std::uint32_t RuneClasses::of(Rune r) const {
-  return static_cast<std::uint32_t>(std::ranges::upper_bound(starts_, r) - starts_.begin());
-}
 
 std::size_t StartSkip::next(std::string_view text, std::size_t from) const {
   if (prefilter != nullptr) return prefilter->Next(text, from);
@@ -160,16 +123,18 @@ void Dfa::Workq::mark() {
 }
 
 Dfa::Dfa(const Prog& prog, const RuneClasses& classes, bool longest, StartSkip skip,
-         std::size_t budget)
+         std::size_t budget, Reading reading)
     : prog_(&prog),
       classes_(&classes),
-      numClasses_(classes.count()),
+      numClasses_(reading == Reading::Bytes ? classes.bytes().count() : classes.count()),
       longest_(longest),
+      reading_(reading),
       skip_(skip),
       budget_(budget) {
   starts_.fill(Unknown);
   if (numClasses_ > MaxRuneClasses || prog.inst.size() > MaxDfaInstructions) {
     failed_ = true;
+    failedAnchored_ = true;
     return;
   }
   q0_.reset(prog.inst.size());
@@ -285,6 +250,15 @@ bool Dfa::matchesAtEnd(std::uint32_t value, Rune lookahead) {
 }
 
 std::uint32_t Dfa::next(std::uint32_t value, Rune c, std::uint32_t cls, std::int64_t progress) {
+  const std::uint64_t resets = resets_;
+  const std::uint32_t target = transition(value, c, progress);
+  // An emptied cache holds no row for the state left behind.
+  if (target != Unknown && resets == resets_) trans_[(value >> 1) + cls] = target;
+  return target;
+}
+
+// The state after character c from the state `value` (between characters).
+std::uint32_t Dfa::transition(std::uint32_t value, Rune c, std::int64_t progress) {
   const StateInfo s = info(value);
   expandState(q0_, s, flagsBefore(s, c));
   q1_.clear();
@@ -309,11 +283,61 @@ std::uint32_t Dfa::next(std::uint32_t value, Rune c, std::uint32_t cls, std::int
   }
   const bool loop = (s.flags & FlagLoop) != 0 && !matched;
   const std::uint32_t flags = (matched ? FlagMatched : 0) | (loop ? FlagLoop : 0);
+  return settle(flags, after, IsWordChar(c), progress);
+}
+
+// The state after byte b (of class cls) from `value`, read forwards or
+// backwards: a character completed, one partly read, or malformed text.
+std::uint32_t Dfa::nextByte(std::uint32_t value, unsigned char b, std::uint32_t cls, bool forward,
+                            std::int64_t progress) {
+  const StateInfo s = info(value);
+  const Utf8Step step = forward ? utf8Forward_->step(s.node, b) : utf8Backward_->step(s.node, b);
   const std::uint64_t resets = resets_;
-  const std::uint32_t target = settle(flags, after, IsWordChar(c), progress);
-  // An emptied cache holds no row for the state left behind.
+  std::uint32_t target = MalformedValue;
+  if (step.kind == Utf8Step::Kind::Node) {
+    target = partial(s.base, step.value, progress);
+  } else if (step.kind == Utf8Step::Kind::Rune) {
+    target = transition(s.base, static_cast<Rune>(step.value), progress);
+  }
   if (target != Unknown && resets == resets_) trans_[(value >> 1) + cls] = target;
   return target;
+}
+
+// The state `base` with a character partly read up to the reader's `node`.
+std::uint32_t Dfa::partial(std::uint32_t base, std::uint32_t node, std::int64_t progress) {
+  const auto id = [](std::uint32_t b, std::uint32_t n) {
+    return static_cast<std::uint64_t>(b) << 32 | n;
+  };
+  if (const auto found = partial_.find(id(base, node)); found != partial_.end()) {
+    return found->second;
+  }
+  const std::size_t cost = NodeOverhead + sizeof(StateInfo) + 4 * numClasses_;
+  if (used_ + cost > budget_) {
+    // Emptying the cache takes the base state with it: make it again.
+    const std::string baseKey = *info(base).key;
+    const std::uint64_t resets = resets_;
+    if (!makeRoom(cost + baseKey.size() + NodeOverhead + sizeof(StateInfo) + 4 * numClasses_,
+                  progress)) {
+      return Unknown;
+    }
+    if (resets != resets_) {
+      key_ = baseKey;
+      base = intern(progress);
+      if (base == Unknown) return Unknown;
+    }
+  }
+  const StateInfo& b = info(base);
+  const std::size_t row = trans_.size();
+  if (row + numClasses_ > trans_.capacity()) {
+    const std::size_t limit = budget_ / 4;
+    trans_.reserve(std::min(limit, std::max(2 * trans_.capacity(), row + 64 * numClasses_)));
+  }
+  trans_.resize(row + numClasses_, Unknown);
+  const auto value = static_cast<std::uint32_t>(row << 1);
+  states_.push_back({b.key, b.flags, node, base});
+  partial_.emplace(id(base, node), value);
+  used_ += cost;
+  return value;
 }
 
 // The state of the paths expanded into q1_ at a position where the
@@ -377,7 +401,14 @@ std::uint32_t Dfa::cached(std::vector<std::uint32_t>& list, std::uint32_t flags,
   key_.resize(4 * (list.size() + 1));
   std::memcpy(key_.data(), &flags, 4);
   if (!list.empty()) std::memcpy(key_.data() + 4, list.data(), 4 * list.size());
+  return intern(progress);
+}
+
+// The state whose key is in key_, made and given an empty row when it is new.
+std::uint32_t Dfa::intern(std::int64_t progress) {
   if (const auto found = index_.find(key_); found != index_.end()) return found->second;
+  std::uint32_t flags;
+  std::memcpy(&flags, key_.data(), 4);
 
   const std::size_t cost = key_.size() + NodeOverhead + sizeof(StateInfo) + 4 * numClasses_;
   if (!makeRoom(cost, progress)) return Unknown;
@@ -387,13 +418,13 @@ std::uint32_t Dfa::cached(std::vector<std::uint32_t>& list, std::uint32_t flags,
     trans_.reserve(std::min(limit, std::max(2 * trans_.capacity(), row + 64 * numClasses_)));
   }
   trans_.resize(row + numClasses_, Unknown);
-  const bool empty = list.empty();
+  const bool empty = key_.size() == 4;
   const bool loop = (flags & FlagLoop) != 0;
   const bool matched = (flags & FlagMatched) != 0;
   const bool special = matched || (empty && !loop) || (empty && loop && skip_.active());
   const auto value = static_cast<std::uint32_t>(row << 1) | (special ? 1U : 0U);
   const auto [it, inserted] = index_.emplace(key_, value);
-  states_.push_back({&it->first, flags});
+  states_.push_back({&it->first, flags, BetweenCharacters, value});
   used_ += cost;
   return value;
 }
@@ -408,6 +439,7 @@ bool Dfa::makeRoom(std::size_t cost, std::int64_t progress) {
     return false;
   }
   index_.clear();
+  partial_.clear();
   states_.clear();
   trans_.clear();
   used_ = 0;
@@ -417,17 +449,81 @@ bool Dfa::makeRoom(std::size_t cost, std::int64_t progress) {
   return true;
 }
 
+// Gives up on searches of the kind under way (unanchored or anchored); the
+// other kind starts again from an empty cache.
 void Dfa::fail() {
-  failed_ = true;
+  (anchoredSearch_ ? failedAnchored_ : failed_) = true;
+  scannedAtReset_ = scanned_;
   index_ = {};
+  partial_ = {};
   states_ = {};
   trans_ = {};
   used_ = 0;
   starts_.fill(Unknown);
 }
 
+std::uint64_t Dfa::resets() const {
+  return resets_ + (runes_ ? runes_->resets_ : 0);
+}
+
+std::size_t Dfa::cacheBytes() const {
+  return used_ + (runes_ ? runes_->used_ : 0);
+}
+
+Dfa& Dfa::runes() {
+  if (!runes_) {
+    runes_ = std::make_unique<Dfa>(*prog_, *classes_, longest_, skip_, budget_, Reading::Runes);
+  }
+  return *runes_;
+}
+
 Dfa::Result Dfa::searchForward(std::string_view text, int pos, bool anchored, bool firstOnly) {
-  if (failed_) return {Outcome::Failed, -1};
+  if (anchored ? failedAnchored_ : failed_) return {Outcome::Failed, -1};
+  if (reading_ == Reading::Runes) return forwardRunes(text, pos, anchored, firstOnly);
+  const Result r = forwardBytes(text, pos, anchored, firstOnly);
+  if (r.outcome != Outcome::Malformed) return r;
+  return runes().forwardRunes(text, pos, anchored, firstOnly);
+}
+
+Dfa::Result Dfa::searchReverse(std::string_view text, int pos, int end) {
+  if (failedAnchored_) return {Outcome::Failed, -1};
+  if (reading_ == Reading::Runes) return reverseRunes(text, pos, end);
+  const Result r = reverseBytes(text, pos, end);
+  if (r.outcome != Outcome::Malformed) return r;
+  return runes().reverseRunes(text, pos, end);
+}
+
+Dfa::Span Dfa::searchByTries(std::string_view text, int pos, bool firstOnly,
+                             std::int64_t allowance) {
+  const auto* data = reinterpret_cast<const unsigned char*>(text.data());
+  const auto size = text.size();
+  const std::int64_t before = scanned();
+  auto s = static_cast<std::size_t>(pos);
+  for (;;) {
+    if (skip_.active()) {
+      s = skip_.next(text, s);
+      if (s == std::string_view::npos) return {Outcome::NoMatch, -1, -1};
+    }
+    const Result r = searchForward(text, static_cast<int>(s), true, firstOnly);
+    if (r.outcome == Outcome::Failed) return {Outcome::Failed, static_cast<int>(s), -1};
+    if (r.outcome == Outcome::Match) return {Outcome::Match, static_cast<int>(s), r.pos};
+    if (s >= size) return {Outcome::NoMatch, -1, -1};
+    // The next position the machine would try: it steps by characters.
+    s += static_cast<std::size_t>(utf8::DecodeRune(data, size, s).width);
+    const std::int64_t passed = static_cast<std::int64_t>(s) - pos;
+    if (scanned() - before > allowance + TryBytesPerByte * passed) {
+      return {Outcome::Failed, static_cast<int>(s), -1};
+    }
+  }
+}
+
+std::int64_t Dfa::scanned() const {
+  return scanned_ + (runes_ ? runes_->scanned_ : 0);
+}
+
+Dfa::Result Dfa::forwardRunes(std::string_view text, int pos, bool anchored, bool firstOnly) {
+  if (anchored ? failedAnchored_ : failed_) return {Outcome::Failed, -1};
+  anchoredSearch_ = anchored;
   const auto* data = reinterpret_cast<const unsigned char*>(text.data());
   const int size = static_cast<int>(text.size());
   int p = pos;
@@ -500,8 +596,9 @@ Dfa::Result Dfa::searchForward(std::string_view text, int pos, bool anchored, bo
   }
 }
 
-Dfa::Result Dfa::searchReverse(std::string_view text, int pos, int end) {
-  if (failed_) return {Outcome::Failed, -1};
+Dfa::Result Dfa::reverseRunes(std::string_view text, int pos, int end) {
+  if (failedAnchored_) return {Outcome::Failed, -1};
+  anchoredSearch_ = true;
   const auto* data = reinterpret_cast<const unsigned char*>(text.data());
   const auto size = text.size();
   int x = end;
@@ -559,6 +656,125 @@ Dfa::Result Dfa::searchReverse(std::string_view text, int pos, int end) {
     }
     prev = x;
     x -= width;
+    v = nv;
+  }
+}
+
+// Reading bytes: one look-up in the byte map and one in the state's row per
+// byte, until a special state stops the loop. States between characters
+// carry the match flags; the start of the character read last, which a
+// match flag refers to, is found again from the text, which is valid UTF-8
+// up to there.
+Dfa::Result Dfa::forwardBytes(std::string_view text, int pos, bool anchored, bool firstOnly) {
+  anchoredSearch_ = anchored;
+  if (!utf8Forward_) utf8Forward_ = std::make_unique<Utf8Forward>(*classes_);
+  const auto* data = reinterpret_cast<const unsigned char*>(text.data());
+  const int size = static_cast<int>(text.size());
+  const std::uint8_t* map = classes_->bytes().map().data();
+  int p = pos;
+  int lastMatch = -1;
+  const auto finish = [&](Outcome outcome, int at) {
+    scanned_ += p - pos;
+    return Result{outcome, at};
+  };
+  std::uint32_t v = start(anchored, pos > 0 ? ContextRune(data[pos - 1]) : NoRune, 0);
+  if (v == Unknown) return finish(Outcome::Failed, -1);
+  for (;;) {
+    if ((v & 1) != 0) {
+      if (v == MalformedValue) return finish(Outcome::Malformed, -1);
+      const StateInfo& s = info(v);
+      const bool empty = ListSize(*s.key) == 0;
+      if ((s.flags & FlagMatched) != 0) {
+        lastMatch = CharacterStart(data, pos, p);
+        if (firstOnly) return finish(Outcome::Match, lastMatch);
+      }
+      if (empty && (s.flags & FlagLoop) == 0) {
+        return finish(lastMatch >= 0 ? Outcome::Match : Outcome::NoMatch, lastMatch);
+      }
+      if (empty && skip_.active()) {
+        const std::size_t q = skip_.next(text, static_cast<std::size_t>(p));
+        if (q == std::string_view::npos) return finish(Outcome::NoMatch, -1);
+        if (static_cast<int>(q) > p) {
+          p = static_cast<int>(q);
+          v = start(false, ContextRune(data[q - 1]), p - pos);
+          if (v == Unknown) return finish(Outcome::Failed, -1);
+        }
+      }
+    }
+    const std::uint32_t* trans = trans_.data();
+    std::uint32_t row = v >> 1;
+    std::uint32_t nv = 0;
+    std::uint32_t cls = 0;
+    while (p < size) {
+      cls = map[data[p]];
+      nv = trans[row + cls];
+      if ((nv & 1) != 0) break;
+      row = nv >> 1;
+      ++p;
+    }
+    if (p >= size) {
+      // A character cut off by the end of the text is malformed.
+      if (info(row << 1).node != BetweenCharacters) return finish(Outcome::Malformed, -1);
+      if (matchesAtEnd(row << 1, NoRune)) lastMatch = size;
+      return finish(lastMatch >= 0 ? Outcome::Match : Outcome::NoMatch, lastMatch);
+    }
+    if (nv == Unknown) {
+      nv = nextByte(row << 1, data[p], cls, true, p - pos);
+      if (nv == Unknown) return finish(Outcome::Failed, -1);
+    }
+    ++p;
+    v = nv;
+  }
+}
+
+Dfa::Result Dfa::reverseBytes(std::string_view text, int pos, int end) {
+  anchoredSearch_ = true;
+  if (!utf8Backward_) utf8Backward_ = std::make_unique<Utf8Backward>(*classes_);
+  const auto* data = reinterpret_cast<const unsigned char*>(text.data());
+  const auto size = text.size();
+  const std::uint8_t* map = classes_->bytes().map().data();
+  int x = end;
+  int lastMatch = -1;
+  const auto finish = [&](Outcome outcome, int at) {
+    scanned_ += end - x;
+    return Result{outcome, at};
+  };
+  const Rune after = static_cast<std::size_t>(end) < size ? ContextRune(data[end]) : NoRune;
+  std::uint32_t v = start(true, after, 0);
+  if (v == Unknown) return finish(Outcome::Failed, -1);
+  for (;;) {
+    if ((v & 1) != 0) {
+      if (v == MalformedValue) return finish(Outcome::Malformed, -1);
+      const StateInfo& s = info(v);
+      // The match lies after the character read last (whose first byte is at x).
+      if ((s.flags & FlagMatched) != 0) lastMatch = x < end ? x + SequenceLength(data[x]) : end;
+      if (ListSize(*s.key) == 0 && (s.flags & FlagLoop) == 0) {
+        return finish(lastMatch >= 0 ? Outcome::Match : Outcome::NoMatch, lastMatch);
+      }
+    }
+    const std::uint32_t* trans = trans_.data();
+    std::uint32_t row = v >> 1;
+    std::uint32_t nv = 0;
+    std::uint32_t cls = 0;
+    while (x > pos) {
+      cls = map[data[x - 1]];
+      nv = trans[row + cls];
+      if ((nv & 1) != 0) break;
+      row = nv >> 1;
+      --x;
+    }
+    if (x <= pos) {
+      // A character whose beginning lies before the searched stretch is cut off.
+      if (info(row << 1).node != BetweenCharacters) return finish(Outcome::Malformed, -1);
+      const Rune lookahead = pos > 0 ? ContextRune(data[pos - 1]) : NoRune;
+      if (matchesAtEnd(row << 1, lookahead)) lastMatch = pos;
+      return finish(lastMatch >= 0 ? Outcome::Match : Outcome::NoMatch, lastMatch);
+    }
+    if (nv == Unknown) {
+      nv = nextByte(row << 1, data[x - 1], cls, false, end - x);
+      if (nv == Unknown) return finish(Outcome::Failed, -1);
+    }
+    --x;
     v = nv;
   }
 }

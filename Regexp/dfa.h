@@ -2,19 +2,23 @@
 // program on demand, while a search runs, and kept in a bounded cache. It
 // answers "does it match", "where does the leftmost match end" (forward) and
 // "where does it start" (backward from that end), with exactly the results of
-// the breadth-first machine, at a few table look-ups per character.
+// the breadth-first machine, at one table look-up per byte of valid UTF-8
+// text (texts that are not valid UTF-8 are read a character at a time).
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "Regexp/alphabet.h"
 #include "Regexp/prefilter.h"
 #include "Regexp/syntax/prog.h"
+#include "Regexp/utf8_steps.h"
 
 namespace regexp::detail {
 
@@ -23,38 +27,28 @@ namespace regexp::detail {
 // the cache, including an allowance for the hash table's nodes). A full cache
 // is emptied and refilled; a DFA that has to empty it again before it has
 // scanned ten bytes per state it held gives up for good, and its searches go
-// to the machine. Each idle machine of a record owns at most two DFAs
-// (forward and backward), so a record needs at most twice this per thread
-// searching with it, plus scratch of about 20 bytes per instruction (at most
-// MaxDfaInstructions, below).
+// to the machine. A DFA reads bytes; the first text it finds not to be valid
+// UTF-8 gives it a second cache, with the same limit, that reads characters.
+// Its UTF-8 reader keeps the nodes it has met besides (a few kilobytes for
+// common texts; at most about 2.5 MB for a program with thousands of rune
+// classes over text that uses every block of the code space). Each idle
+// machine of a record owns at most two DFAs (forward and backward), so a
+// record needs at most four times this per thread searching with it, plus
+// scratch of about 20 bytes per instruction (at most MaxDfaInstructions).
 inline constexpr std::size_t DfaCacheBytes = std::size_t{2} << 20;
 
-// Most character classes a DFA works with: every state holds one transition
-// per class, and a wider alphabet would leave room for too few states.
+// Most character classes a DFA that reads characters works with: every state
+// holds one transition per class, and a wider alphabet would leave room for
+// too few states. (Reading bytes, a state holds at most 256.)
 inline constexpr std::size_t MaxRuneClasses = 2048;
 
 // Largest program a DFA is built for: a state may list most of the program,
 // and a larger one would leave room for a few dozen states at most.
 inline constexpr std::size_t MaxDfaInstructions = DfaCacheBytes / 128;
 
-// The alphabet of a program's DFA: the rune space cut into classes of runes
-// that no instruction of the program tells apart. The cuts are the bounds of
-// every consuming instruction's ranges (a case-folded rune contributes each
-// rune of its orbit); when the program has empty-width conditions, newline and
-// the word characters get classes of their own too, since the conditions
-// around a character depend on whether it is one of them.
-class RuneClasses {
- public:
-  explicit RuneClasses(const Prog& prog);
-
-  std::size_t count() const { return starts_.size() + 1; }
-  std::uint32_t ascii(unsigned char b) const { return ascii_[b]; }  // b < 0x80
-  std::uint32_t of(Rune r) const;                                   // 0 <= r <= MaxRune
-
- private:
-  std::array<std::uint32_t, 128> ascii_{};
-  std::vector<Rune> starts_;  // first rune of every class but the first, ascending
-};
+// Bytes that anchored tries (Dfa::searchByTries) may read per byte of text
+// they pass, beyond their allowance, before the machine takes over.
+inline constexpr std::int64_t TryBytesPerByte = 32;
 
 // Where a forward search may skip to while no match is under way: the record's
 // prefilter, or else its literal prefix (every match begins with it).
@@ -69,7 +63,12 @@ struct StartSkip {
 
 class Dfa {
  public:
-  enum class Outcome { NoMatch, Match, Failed };
+  // Malformed is internal: a search that meets text that is not valid UTF-8
+  // is handed to the character-level reading and never reports it.
+  enum class Outcome { NoMatch, Match, Failed, Malformed };
+  // What the DFA steps by: bytes (the table look-up per byte), or decoded
+  // characters (any text; the fallback for texts that are not valid UTF-8).
+  enum class Reading { Bytes, Runes };
   struct Result {
     Outcome outcome;
     int pos;  // Match: the end (forward) or the start (reverse) of the match
@@ -79,19 +78,41 @@ class Dfa {
   // leftmost-longest instead of leftmost-first; `skip`, when active, is used
   // whenever a forward search is back at its start state.
   Dfa(const Prog& prog, const RuneClasses& classes, bool longest, StartSkip skip = {},
-      std::size_t budget = DfaCacheBytes);
+      std::size_t budget = DfaCacheBytes, Reading reading = Reading::Bytes);
 
   bool longest() const { return longest_; }
+  // Whether the DFA gave up on unanchored searches, and on anchored ones (the
+  // two are given up apart: a large bounded repeat needs new states at every
+  // position only while every position may begin a match).
   bool failed() const { return failed_; }
-  // How often the cache was emptied to make room, and the bytes it holds now.
-  std::uint64_t resets() const { return resets_; }
-  std::size_t cacheBytes() const { return used_; }
+  bool failedAnchored() const { return failedAnchored_; }
+  // How often the caches were emptied to make room, and the bytes they hold now.
+  std::uint64_t resets() const;
+  std::size_t cacheBytes() const;
+  // Whether a search met text that is not valid UTF-8 and read it by characters.
+  bool readRunes() const { return runes_ != nullptr; }
 
   // Searches text from pos (conditions at pos look at the text before it) for
   // the leftmost match, which must begin at pos when anchored, and returns
   // where it ends; with firstOnly, the first match found of any kind ends the
   // search (only whether there is one counts).
   Result searchForward(std::string_view text, int pos, bool anchored, bool firstOnly);
+
+  // The leftmost match from pos found by anchored searches from each position
+  // in turn (where the skip allows one to begin), for when unanchored
+  // searches have given up: the first try that matches gives the match. The
+  // tries may read the same text more than once; when they have read more
+  // than `allowance` bytes plus TryBytesPerByte per byte they have passed,
+  // they stop with Failed and `start` says where the search must go on (no
+  // match begins before it), so that the time stays linear.
+  struct Span {
+    Outcome outcome;
+    int start;
+    int end;
+  };
+  Span searchByTries(std::string_view text, int pos, bool firstOnly, std::int64_t allowance);
+  // Bytes read by the searches so far.
+  std::int64_t scanned() const;
 
   // For a DFA of a reversed program, always leftmost-longest: reads text
   // backwards from end down to pos and returns the smallest start from which
@@ -105,9 +126,17 @@ class Dfa {
   // path left, or (with a skip) the start state.
   static constexpr std::uint32_t Unknown = 0xFFFFFFFF;
 
+  // Stops the scan: the text is not valid UTF-8 (reading bytes only).
+  static constexpr std::uint32_t MalformedValue = 0xFFFFFFFD;
+
+  // A state: the machine's paths at a position between characters (node 0),
+  // or such a state with a character partly read (the UTF-8 reader's node;
+  // `base` is then the state before the character, else the state itself).
   struct StateInfo {
     const std::string* key;  // flags then instruction list, as stored in index_
     std::uint32_t flags;
+    std::uint32_t node;
+    std::uint32_t base;
   };
 
   // A list of instructions in priority order with a membership set over
@@ -139,6 +168,16 @@ class Dfa {
   EmptyOp flagsBefore(const StateInfo& s, Rune c) const;
   bool matchesAtEnd(std::uint32_t value, Rune lookahead);
   std::uint32_t next(std::uint32_t value, Rune c, std::uint32_t cls, std::int64_t progress);
+  std::uint32_t transition(std::uint32_t value, Rune c, std::int64_t progress);
+  std::uint32_t nextByte(std::uint32_t value, unsigned char b, std::uint32_t cls, bool forward,
+                         std::int64_t progress);
+  std::uint32_t partial(std::uint32_t base, std::uint32_t node, std::int64_t progress);
+  std::uint32_t intern(std::int64_t progress);
+  Result forwardRunes(std::string_view text, int pos, bool anchored, bool firstOnly);
+  Result forwardBytes(std::string_view text, int pos, bool anchored, bool firstOnly);
+  Result reverseRunes(std::string_view text, int pos, int end);
+  Result reverseBytes(std::string_view text, int pos, int end);
+  Dfa& runes();
   std::uint32_t start(bool anchored, Rune before, std::int64_t progress);
   std::uint32_t settle(std::uint32_t flags, EmptyOp after, bool lastWord, std::int64_t progress);
   std::uint32_t cached(std::vector<std::uint32_t>& list, std::uint32_t flags,
@@ -151,12 +190,16 @@ class Dfa {
   const RuneClasses* classes_;
   std::size_t numClasses_;
   bool longest_;
+  Reading reading_;
   StartSkip skip_;
   std::size_t budget_;
   EmptyOp startNeed_ = 0;  // conditions an expansion from the start may test
   bool failed_ = false;
+  bool failedAnchored_ = false;
+  bool anchoredSearch_ = false;  // the kind of the search under way
 
-  std::unordered_map<std::string, std::uint32_t> index_;  // key -> value
+  std::unordered_map<std::string, std::uint32_t> index_;      // key -> value
+  std::unordered_map<std::uint64_t, std::uint32_t> partial_;  // (base, node) -> value
   std::vector<StateInfo> states_;
   std::vector<std::uint32_t> trans_;
   std::size_t used_ = 0;
@@ -170,6 +213,10 @@ class Dfa {
   std::vector<std::uint32_t> stack_;
   std::vector<std::uint32_t> visitOrder_;
   std::string key_;
+
+  std::unique_ptr<Utf8Forward> utf8Forward_;
+  std::unique_ptr<Utf8Backward> utf8Backward_;
+  std::unique_ptr<Dfa> runes_;  // made when a text is not valid UTF-8
 };
 
 }  // namespace regexp::detail

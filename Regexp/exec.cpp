@@ -153,12 +153,32 @@ Verdict WithoutMachine(const Regexp& re, std::string_view text, int pos, int nca
   return std::nullopt;
 }
 
+// When the forward DFA has given up on unanchored searches (a large bounded
+// repeat makes every position of a match need states of its own), anchored
+// tries from each position find the leftmost match and its end; the machine
+// goes on from where they stop if they read too much of the text again.
+template <class Input>
+Verdict ByTries(const Regexp& re, Machine& m, Input& in, Dfa& forward, std::string_view text,
+                int pos, int ncap) {
+  const Prog& prog = RecordOf(re).prog;
+  const auto allowance = static_cast<std::int64_t>(8 * prog.inst.size() + 4096);
+  const Dfa::Span span = forward.searchByTries(text, pos, ncap == 0, allowance);
+  if (span.outcome == Dfa::Outcome::NoMatch) return NoMatch;
+  if (span.outcome != Dfa::Outcome::Match) return Verdict(RunMachine(m, in, span.start, ncap));
+  if (ncap <= 2) return Found(span.start, span.end, ncap);
+  return Groups(re, m, in, span.start, span.end, ncap);
+}
+
 template <class Input>
 Verdict WithDfa(const Regexp& re, Machine& m, Input& in, std::string_view text, int pos, int ncap) {
   const SearchPlan& plan = SearchPlan::Of(re);
   const bool anchored = (RecordOf(re).cond & EmptyBeginText) != 0;
-  const Dfa::Result end = ForwardDfa(m, re, plan).searchForward(text, pos, anchored, ncap == 0);
-  if (end.outcome == Dfa::Outcome::Failed) return std::nullopt;
+  Dfa& forward = ForwardDfa(m, re, plan);
+  const Dfa::Result end = forward.searchForward(text, pos, anchored, ncap == 0);
+  if (end.outcome == Dfa::Outcome::Failed) {
+    if (anchored || forward.failedAnchored()) return std::nullopt;
+    return ByTries(re, m, in, forward, text, pos, ncap);
+  }
   if (end.outcome == Dfa::Outcome::NoMatch) return NoMatch;
   if (ncap == 0) return Found(0, 0, 0);
   const Dfa::Result start = ReverseDfa(m, plan).searchReverse(text, pos, end.pos);

@@ -210,6 +210,125 @@ TEST(DfaTest, TrickyCasesAgreeWithTheMachine) {
   }
 }
 
+// Texts built from pieces that test reading UTF-8 a byte at a time: every
+// sequence length, the characters on both sides of each length change, a
+// surrogate, overlong forms, stray and missing continuation bytes, and
+// sequences cut off by the end of the text.
+std::string Utf8Text(unsigned seed, bool valid) {
+  static const char* const validPieces[] = {"a",
+                                            " ",
+                                            "\n",
+                                            "_",
+                                            "\x7F",
+                                            "\xC2\x80",
+                                            "\xC3\xA9",
+                                            "\xDF\xBF",
+                                            "\xE0\xA0\x80",
+                                            "\xE4\xB8\x80",
+                                            "\xED\x9F\xBF",
+                                            "\xEE\x80\x80",
+                                            "\xEF\xBF\xBF",
+                                            "\xEF\xBF\xBD",
+                                            "\xF0\x90\x80\x80",
+                                            "\xF0\x9F\x98\x80",
+                                            "\xF4\x8F\xBF\xBF",
+                                            "\xCE\xA3",
+                                            "\xCF\x82",
+                                            "\xE2\x84\xAA",
+                                            "k",
+                                            "\xC5\xBF",
+                                            "s",
+                                            "\xD0\x96"};
+  static const char* const invalidPieces[] = {
+      "\x80",         "\xBF",         "\xC0\x80",         "\xC1\xBF",         "\xE0\x80\x80",
+      "\xED\xA0\x80", "\xED\xBF\xBF", "\xF0\x80\x80\x80", "\xF4\x90\x80\x80", "\xF5\x80\x80\x80",
+      "\xFF",         "\xC3",         "\xE4\xB8",         "\xF0\x9F\x98"};
+  std::string text;
+  for (int i = 0; i < 24; ++i) {
+    seed = seed * 1103515245U + 12345U;
+    const unsigned pick = seed >> 16;
+    if (!valid && pick % 5 == 0) {
+      text += invalidPieces[pick / 5 % std::size(invalidPieces)];
+    } else {
+      text += validPieces[pick / 5 % std::size(validPieces)];
+    }
+  }
+  return text;
+}
+
+// Reading bytes gives the machine's bounds on valid text and hands malformed
+// text to the character-level reading, forwards and backwards, for classes
+// that span the UTF-8 length changes, folding orbits that cross lengths, and
+// conditions next to non-ASCII characters.
+TEST(DfaTest, ByteReadingAgreesWithTheMachineOnEveryUtf8Length) {
+  MachineSwitch restore;
+  const char* const patterns[] = {
+      "[\\x{7F}-\\x{80}]+",
+      "[\\x{7FF}\\x{800}]+|[\\x{FFFF}-\\x{10000}]",
+      "[^\\x{80}-\\x{7FF}]+",
+      "\\p{L}+",
+      "(?i)\\x{3C3}+|k+|s\\w",
+      "\\b\\w+\\b|\\B.",
+      "(?s).{3}",
+      "\\x{FFFD}+",
+      "[\\x{D7FF}\\x{E000}-\\x{10FFFF}]+",
+      "(?m)^.+$",
+  };
+  for (const char* pattern : patterns) {
+    for (const bool longest : {false, true}) {
+      const auto re = MustCompile(pattern, Perl, longest);
+      ASSERT_NE(re, nullptr);
+      for (unsigned seed = 1; seed <= 12; ++seed) {
+        for (const bool valid : {true, false}) {
+          const std::string text = Utf8Text(seed, valid);
+          SCOPED_TRACE(std::string("pattern /") + pattern + (longest ? "/ longest" : "/ first") +
+                       " text \"" + text + "\"");
+          EXPECT_EQ(AutomataBounds(*re, text), MachineBounds(*re, text));
+          EXPECT_EQ(Both(*re, text, false), Both(*re, text, true));
+        }
+      }
+    }
+  }
+}
+
+// Valid text is read by bytes alone; the first malformed byte, and a
+// character cut off by either end of the searched stretch, send the search
+// to the character-level reading.
+TEST(DfaTest, MalformedTextIsReadByCharacters) {
+  const auto re = MustCompile("\\p{L}+");
+  ASSERT_NE(re, nullptr);
+  const detail::SearchPlan& plan = detail::SearchPlan::Of(*re);
+  struct Row {
+    std::string text;
+    int pos;
+    bool forward;  // else backward from the end of the text
+    bool byCharacters;
+  };
+  const Row rows[] = {
+      {"\xD0\x96\xD0\xB8\xE4\xB8\x80 abc", 0, true, false},
+      {"abc \xD0\x96\xD0\xB8\xF0\xA0\x80\x80", 0, false, false},
+      {"\xD0\x96\xD0\xB8\xE4\xB8\x80", 1, true, true},
+      {"\xD0\x96\xD0\xB8\xE4\xB8\x80", 1, false, true},
+      {"\xD0\x96\xD0\xB8\xE4\xB8", 0, true, true},
+      {"\xD0\x96\xED\xA0\x80\xD0\x96", 0, true, true},
+      {"\xD0\x96\xED\xA0\x80\xD0\x96", 0, false, true},
+      {"\xD0\x96\xC0\x80", 0, true, true},
+  };
+  for (const Row& row : rows) {
+    detail::Dfa forward(regexp::detail::RecordOf(*re).prog, plan.classes(), false);
+    detail::Dfa reverse(plan.reverse(), plan.classes(), true);
+    const int size = static_cast<int>(row.text.size());
+    detail::Dfa& dfa = row.forward ? forward : reverse;
+    const detail::Dfa::Result r = row.forward
+                                      ? forward.searchForward(row.text, row.pos, false, false)
+                                      : reverse.searchReverse(row.text, row.pos, size);
+    EXPECT_NE(r.outcome, detail::Dfa::Outcome::Malformed);
+    EXPECT_NE(r.outcome, detail::Dfa::Outcome::Failed);
+    EXPECT_EQ(dfa.readRunes(), row.byCharacters)
+        << "\"" << row.text << "\" from " << row.pos << (row.forward ? " forwards" : " backwards");
+  }
+}
+
 // Known answers, so that agreement cannot hide a common fault.
 TEST(DfaTest, KnownAnswers) {
   MachineSwitch restore;
@@ -286,6 +405,84 @@ TEST(DfaTest, ThrashingCacheFallsBackToTheMachine) {
   }
 }
 
+// A large bounded repeat: while every position may begin a match, each
+// position needs states of its own and unanchored searches give up; anchored
+// tries from each position then find every match, with the machine's bounds,
+// and the tries' own states stay in the cache.
+TEST(DfaTest, AnchoredTriesFindMatchesOnceUnanchoredSearchesGiveUp) {
+  MachineSwitch restore;
+  std::string text = std::string(599, 'b') + "a";
+  for (int i = 0; i < 60; ++i) {
+    text += std::string(static_cast<std::size_t>(150 + 37 * (i % 7)), i % 3 == 0 ? 'b' : 'c');
+    text += i % 4 == 0 ? "a\xC3\xA9" : "\n";
+  }
+  for (const char* pattern : {"[^a\\n]{300}", "(?s).{250}x?", "[bc]{200,260}\\n"}) {
+    SCOPED_TRACE(pattern);
+    const auto re = MustCompile(pattern);
+    ASSERT_NE(re, nullptr);
+    const detail::SearchPlan& plan = detail::SearchPlan::Of(*re);
+    // Room for the states of one anchored match, not for the unanchored ones.
+    detail::Dfa dfa(regexp::detail::RecordOf(*re).prog, plan.classes(), false, {}, 80 << 10);
+    EXPECT_EQ(dfa.searchForward(text, 0, false, false).outcome, detail::Dfa::Outcome::Failed);
+    ASSERT_TRUE(dfa.failed());
+    std::string tries;
+    std::string machine;
+    for (int pos = 0; pos <= static_cast<int>(text.size()); pos += 997) {
+      const detail::Dfa::Span span = dfa.searchByTries(text, pos, false, 1 << 30);
+      ASSERT_NE(span.outcome, detail::Dfa::Outcome::Failed) << "from " << pos;
+      tries += span.outcome == detail::Dfa::Outcome::Match ? Show(Positions{span.start, span.end})
+                                                           : "absent";
+      detail::ForceMachine(true);
+      machine += Show(detail::doExecute(*re, nullptr, std::nullopt, text, pos, 2));
+      detail::ForceMachine(false);
+    }
+    EXPECT_EQ(tries, machine);
+    EXPECT_NE(tries.find('{'), std::string::npos) << "no try matched";
+    EXPECT_FALSE(dfa.failedAnchored());
+  }
+  // Through the engine, whose default cache cannot hold the unanchored
+  // states of repeats this large either: matches, groups and match tests.
+  const std::string longer = text + text + text;
+  for (const char* pattern : {"[^a]{1000}", "(?s)(.{1000})", "\\n([bc\\n]{900,1000})"}) {
+    SCOPED_TRACE(pattern);
+    const auto re = MustCompile(pattern);
+    ASSERT_NE(re, nullptr);
+    detail::ForceMachine(true);
+    const auto want = re->FindAllStringSubmatchIndex(longer, -1);
+    const bool wantMatch = re->MatchString(longer.substr(9000));
+    detail::ForceMachine(false);
+    EXPECT_EQ(Show(re->FindAllStringSubmatchIndex(longer, -1)), Show(want));
+    EXPECT_EQ(re->MatchString(longer.substr(9000)), wantMatch);
+  }
+}
+
+// Tries that read the same text again and again stop once they have read
+// more than their allowance plus a fixed number of bytes per byte passed, and
+// say where the search must go on: no match begins before it.
+TEST(DfaTest, AnchoredTriesStopWhenTheyRereadTooMuch) {
+  MachineSwitch restore;
+  const auto re = MustCompile("[^a]{400}");
+  ASSERT_NE(re, nullptr);
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += std::string(390, 'b') + "a";
+  text += std::string(450, 'c');
+  const detail::SearchPlan& plan = detail::SearchPlan::Of(*re);
+  detail::Dfa dfa(regexp::detail::RecordOf(*re).prog, plan.classes(), false, {}, 256 << 10);
+  ASSERT_EQ(dfa.searchForward(text, 0, false, false).outcome, detail::Dfa::Outcome::Failed);
+  const std::int64_t before = dfa.scanned();
+  const detail::Dfa::Span span = dfa.searchByTries(text, 0, false, 1000);
+  ASSERT_EQ(span.outcome, detail::Dfa::Outcome::Failed);
+  EXPECT_GT(span.start, 0);
+  EXPECT_LE(dfa.scanned() - before, 1000 + detail::TryBytesPerByte * span.start + 401);
+  MachineSwitch inner;
+  detail::ForceMachine(true);
+  const auto fromStart = detail::doExecute(*re, nullptr, std::nullopt, text, 0, 2);
+  const auto fromStop = detail::doExecute(*re, nullptr, std::nullopt, text, span.start, 2);
+  ASSERT_TRUE(fromStart.has_value());
+  EXPECT_EQ(Show(fromStop), Show(fromStart));
+  EXPECT_GE((*fromStart)[0], span.start);
+}
+
 // A cache too small for the states a text needs is emptied and refilled as
 // long as each filling serves enough text (here: a few new states between
 // long stretches that need only the start); the answers stay the machine's.
@@ -297,19 +494,26 @@ TEST(DfaTest, EmptiedCacheKeepsAnswers) {
   for (unsigned round = 0; round < 200; ++round) text += std::string(500, 'c') + RandomAB(5, round);
 
   const detail::SearchPlan& plan = detail::SearchPlan::Of(*re);
-  // Room for a handful of states only.
-  const std::size_t budget = 6 * (plan.classes().count() * 4 + 160);
-  detail::Dfa dfa(regexp::detail::RecordOf(*re).prog, plan.classes(), false, {}, budget);
-  std::vector<int> ends;
-  for (int pos = 0; pos < static_cast<int>(text.size());) {
-    const detail::Dfa::Result r = dfa.searchForward(text, pos, false, false);
-    ASSERT_NE(r.outcome, detail::Dfa::Outcome::Failed) << "at " << pos;
-    if (r.outcome == detail::Dfa::Outcome::NoMatch) break;
-    ends.push_back(r.pos);
-    pos = r.pos + 1;
-    EXPECT_LE(dfa.cacheBytes(), budget);
+  std::vector<int> ends[2];
+  for (const auto reading : {detail::Dfa::Reading::Bytes, detail::Dfa::Reading::Runes}) {
+    SCOPED_TRACE(reading == detail::Dfa::Reading::Bytes ? "bytes" : "runes");
+    // Room for a handful of states only (a row per state, one entry per class).
+    const std::size_t width = reading == detail::Dfa::Reading::Bytes
+                                  ? plan.classes().bytes().count()
+                                  : plan.classes().count();
+    const std::size_t budget = 6 * (width * 4 + 160);
+    detail::Dfa dfa(regexp::detail::RecordOf(*re).prog, plan.classes(), false, {}, budget, reading);
+    std::vector<int>& got = ends[reading == detail::Dfa::Reading::Bytes ? 0 : 1];
+    for (int pos = 0; pos < static_cast<int>(text.size());) {
+      const detail::Dfa::Result r = dfa.searchForward(text, pos, false, false);
+      ASSERT_NE(r.outcome, detail::Dfa::Outcome::Failed) << "at " << pos;
+      if (r.outcome == detail::Dfa::Outcome::NoMatch) break;
+      got.push_back(r.pos);
+      pos = r.pos + 1;
+      EXPECT_LE(dfa.cacheBytes(), budget);
+    }
+    EXPECT_GT(dfa.resets(), 0U);
   }
-  EXPECT_GT(dfa.resets(), 0U);
 
   MachineSwitch inner;
   detail::ForceMachine(true);
@@ -320,7 +524,8 @@ TEST(DfaTest, EmptiedCacheKeepsAnswers) {
     want.push_back((*m)[1]);
     pos = (*m)[1] + 1;
   }
-  EXPECT_EQ(ends, want);
+  EXPECT_EQ(ends[0], want);
+  EXPECT_EQ(ends[1], want);
 }
 
 // The reversed program read backwards from a match's end finds the earliest

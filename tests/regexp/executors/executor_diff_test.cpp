@@ -41,7 +41,16 @@ std::vector<std::string> ChosenTexts() {
   runs += std::string(500, 'x') + "y" + std::string(300, 'a') + "b";
   std::string longEnglish;
   for (int i = 0; i < 6; ++i) longEnglish += english;
-  return {english, mixed, ab, runs, longEnglish, mixed + english + mixed};
+  // Every UTF-8 length and the characters on both sides of each length
+  // change, then the same with a surrogate, an overlong form and cut-off
+  // sequences among them, and ending in the middle of a character.
+  const std::string lengths =
+      "a\x7F\xC2\x80 \xDF\xBF\xE0\xA0\x80 word\xEF\xBF\xBF\xF0\x90\x80\x80 "
+      "\xF4\x8F\xBF\xBF\xED\x9F\xBF\xEE\x80\x80 \xCE\xA3\xCF\x83\xCF\x82 k\xE2\x84\xAA\n";
+  const std::string broken =
+      lengths + "\xED\xA0\x80\xC0\xAF\xE4\xB8 \xF0\x9F\x98" + lengths + "\xBF\x80\xE4\xB8\x80\xE4";
+  return {english,           mixed, ab, runs, longEnglish, mixed + english + mixed,
+          lengths + lengths, broken};
 }
 
 struct Chosen {
@@ -85,6 +94,12 @@ const Chosen kChosenPatterns[] = {
     {"\\Aa|b\\z", Perl},
     {"(?:(a)|b)+", Perl},
     {"(and|a)(nd)?", Perl},
+    {"[\\x{7F}-\\x{80}]+", Perl},
+    {"[\\x{7FF}\\x{800}]|[\\x{FFFF}-\\x{10000}]+", Perl},
+    {"[^\\x{80}-\\x{FFFF}]+", Perl},
+    {"\\pL+\\s+\\pL+", Perl},
+    {"(?i)\\x{3C3}+|\\bk\\w*", Perl},
+    {"(\\pL)(\\PL)", Perl},
 };
 
 TEST(ExecutorDiffTest, ChosenPatternsOverLongerTexts) {
@@ -129,8 +144,8 @@ LiteralCase GenerateLiteralCase(Rng& rng) {
         c.text += literal;
         break;
       case 1:
-        c.text += literal.substr(0, static_cast<std::size_t>(rng.Below(
-                                        static_cast<int>(literal.size()))));
+        c.text += literal.substr(
+            0, static_cast<std::size_t>(rng.Below(static_cast<int>(literal.size()))));
         break;
       default:
         c.text += oracle::GenerateText(rng, oracle::Dialect::Velmora);
@@ -171,7 +186,8 @@ TEST(ExecutorDiffTest, GeneratedPatternsAndTexts) {
     std::string shortText = oracle::GenerateText(rng, oracle::Dialect::Velmora);
     std::string longText;
     const int pieces = 8 + rng.Below(40);
-    for (int i = 0; i < pieces; ++i) longText += oracle::GenerateText(rng, oracle::Dialect::Velmora);
+    for (int i = 0; i < pieces; ++i)
+      longText += oracle::GenerateText(rng, oracle::Dialect::Velmora);
     const std::string tmpl = oracle::GenerateTemplate(rng);
     for (const bool longest : {false, true}) {
       auto re = FullCompile(pattern, flags, longest);
