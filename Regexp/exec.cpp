@@ -116,7 +116,13 @@ Dfa& ForwardDfa(Machine& m, const Regexp& re, const SearchPlan& plan) {
 }
 
 Dfa& ReverseDfa(Machine& m, const SearchPlan& plan) {
-  if (!m.reverse) m.reverse = std::make_unique<Dfa>(plan.reverse(), plan.classes(), true);
+  if (!m.reverse) {
+    const Dfa::Reading reading = plan.classes().count() > MaxRuneClassesReadBackwardsByBytes
+                                     ? Dfa::Reading::Runes
+                                     : Dfa::Reading::Bytes;
+    m.reverse = std::make_unique<Dfa>(plan.reverse(), plan.classes(), true, StartSkip{},
+                                      DfaCacheBytes, reading);
+  }
   return *m.reverse;
 }
 
