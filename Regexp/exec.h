@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Regexp/dfa.h"
+#include "Regexp/machine.h"
 #include "Regexp/prefilter.h"
 #include "Regexp/record.h"
 #include "Regexp/regexp.h"
@@ -48,15 +49,42 @@ class SearchPlan {
   mutable std::optional<RuneClasses> classes_;
 };
 
-// Searches the text from byte `pos` (0 <= pos <= length; conditions at pos
-// look at the text before it) and returns the leftmost match's first `ncap`
-// positions. The text is the reader when there is one, else the byte list
-// when present (an empty present list counts), else the string; with a
-// reader, pos is 0. ncap is 0 (an empty list on a match: only "does it
-// match" is answered) or even; counts above the program's slots, and odd
-// ones, are widened with -1, and a negative count acts as 0. No match, a
-// text longer than MaxTextSize, or pos outside the text: nullopt, without
-// reading the text. A reader's text ends at its first error.
+// The scratch one operation searches with: a machine (which keeps the DFAs
+// and the backtracker beside it) leased from the record's cache when a search
+// first needs one, reused by every search of the operation, and handed back
+// when the operation ends. Searches that need no machine take none.
+class Scratch {
+ public:
+  explicit Scratch(const Record& rec) : rec_(&rec) {}
+  ~Scratch();
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+
+  Machine& machine();
+
+ private:
+  const Record* rec_;
+  std::unique_ptr<Machine> m_;
+};
+
+// Searches a text in memory from byte `pos` (0 <= pos <= length; conditions
+// at pos look at the text before it) for the leftmost match and writes its
+// first caps.size() positions to caps: none only answers whether there is a
+// match; counts above the program's slots, and odd ones, are widened with -1.
+// No match, a text longer than MaxTextSize, or pos outside the text: false,
+// without reading the text.
+bool Execute(const Record& rec, Scratch& scratch, std::string_view text, int pos,
+             std::span<int> caps);
+
+inline std::string_view AsView(std::span<const std::uint8_t> bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+// Execute for a single search with positions returned as a list: the text is
+// the reader when there is one (then pos is 0 and the machine reads it as far
+// as needed; the text ends at its first error), else the byte list when
+// present (an empty present list counts), else the string. ncap is the count
+// of positions (a negative one acts as 0: an empty list on a match).
 std::optional<Positions> doExecute(const Regexp& re, RuneReader* reader,
                                    std::optional<std::span<const std::uint8_t>> bytes,
                                    std::string_view str, int pos, int ncap);

@@ -1,5 +1,5 @@
-// The three kinds of text the matching machine reads: a string, a byte list
-// and a character reader, each with the same four operations (step,
+// The kinds of text the matching machine reads: text in memory (a string or a
+// byte list) and a character reader, each with the same four operations (step,
 // canCheckPrefix, index, context), and the conditions between two characters.
 #pragma once
 
@@ -54,13 +54,6 @@ class InputString : public InputMemory {
  public:
   void reset(std::string_view str) {
     InputMemory::reset(reinterpret_cast<const unsigned char*>(str.data()), str.size());
-  }
-};
-
-class InputBytes : public InputMemory {
- public:
-  void reset(std::span<const std::uint8_t> bytes) {
-    InputMemory::reset(bytes.data(), bytes.size());
   }
 };
 

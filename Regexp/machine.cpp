@@ -222,7 +222,6 @@ bool Machine::match(Input& in, int pos) {
 }
 
 template bool Machine::match(InputString&, int);
-template bool Machine::match(InputBytes&, int);
 template bool Machine::match(InputReader&, int);
 
 }  // namespace regexp::detail

@@ -69,7 +69,6 @@ class Machine {
 
   const Record* rec;
   const Prog* p;
-  InputBytes inputBytes;
   InputString inputString;
   InputReader inputReader;
 
@@ -111,7 +110,6 @@ class Machine {
 };
 
 extern template bool Machine::match(InputString&, int);
-extern template bool Machine::match(InputBytes&, int);
 extern template bool Machine::match(InputReader&, int);
 
 }  // namespace regexp::detail

@@ -1,9 +1,8 @@
 // Internal steps shared by the find, find-all, replace and split operations:
-// completing a positions list, the find-all iteration and template reading.
+// completing a positions list, match limits, steps and template reading.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -29,16 +28,6 @@ std::vector<std::string_view> StringGroups(const Regexp& re, std::string_view s,
 // The number of matches a find-all may deliver: n, or every match for n < 0
 // (no text of `size` bytes holds more than size + 1 of them).
 long long MatchLimit(int n, std::size_t size);
-
-// Runs the find-all iteration over the text (the byte list when present,
-// else the string) and calls deliver for each accepted match, in order of
-// increasing offset, with a complete positions list made for that match
-// alone. Each search asks for ncap positions (the program's NumCap when the
-// groups are wanted; 2 when only the whole match is, which lets the search
-// skip finding the groups); the ones not asked for read -1. Nothing of the
-// Regexp is held while deliver runs.
-void allMatches(const Regexp& re, std::optional<Bytes> bytes, std::string_view str, long long limit,
-                int ncap, const std::function<void(Positions&&)>& deliver);
 
 // The width of the UTF-8 sequence at `pos` (1 for a byte that starts none, 0
 // at the end): how far a search steps past an empty match.

@@ -4,6 +4,7 @@
 // shows none of it.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -30,11 +31,14 @@ struct Record {
   std::unique_ptr<const SearchPlan> plan;
 
   // The machine cache: get() hands out an idle machine (making one when the
-  // cache is empty), put() returns it for reuse.
+  // cache is empty), put() returns it for reuse. One idle machine waits in a
+  // slot taken and refilled with single atomic exchanges, so that a thread
+  // searching alone takes no lock; the others wait in a list under a mutex.
   std::unique_ptr<Machine> get() const;
   void put(std::unique_ptr<Machine> m) const;
 
  private:
+  mutable std::atomic<Machine*> slot_{nullptr};
   mutable std::mutex mu_;
   mutable std::vector<std::unique_ptr<Machine>> idle_;
 };

@@ -51,9 +51,14 @@ std::pair<std::string, bool> Regexp::LiteralPrefix() const {
 namespace detail {
 
 Record::Record() = default;
-Record::~Record() = default;
+Record::~Record() {
+  delete slot_.load(std::memory_order_acquire);
+}
 
 std::unique_ptr<Machine> Record::get() const {
+  if (Machine* m = slot_.exchange(nullptr, std::memory_order_acquire)) {
+    return std::unique_ptr<Machine>(m);
+  }
   {
     std::lock_guard lock(mu_);
     if (!idle_.empty()) {
@@ -68,6 +73,12 @@ std::unique_ptr<Machine> Record::get() const {
 }
 
 void Record::put(std::unique_ptr<Machine> m) const {
+  Machine* empty = nullptr;
+  if (slot_.compare_exchange_strong(empty, m.get(), std::memory_order_release,
+                                    std::memory_order_relaxed)) {
+    static_cast<void>(m.release());
+    return;
+  }
   std::lock_guard lock(mu_);
   idle_.push_back(std::move(m));
 }

@@ -14,8 +14,10 @@
 #include <cstdint>
 #include <expected>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
+#include <ranges>
 #include <span>
 #include <string>
 #include <string_view>
@@ -78,10 +80,91 @@ class StringReader final : public RuneReader {
 namespace detail {
 struct Record;
 struct Access;
+class Cursor;
 void AppendBytes(std::vector<std::uint8_t>& out, Bytes b);
 }  // namespace detail
 
 class Regexp;
+
+// One match reported by Regexp::Matches: views into the searched text.
+struct Match {
+  int start = 0;          // byte offset of the match
+  int end = 0;            // byte offset just behind it
+  std::string_view text;  // the matched bytes
+  // With groups asked for: 2 × (NumSubexp() + 1) positions as
+  // FindStringSubmatchIndex gives them (-1 for a group that took no part);
+  // otherwise empty.
+  Positions groups;
+
+  // The matched bytes as a byte list.
+  Bytes bytes() const { return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}; }
+  // The text of group k; absent for a group that took no part, one that
+  // does not exist, or when groups were not asked for.
+  std::optional<std::string_view> Group(std::size_t k) const {
+    if (2 * k + 1 >= groups.size() || groups[2 * k] < 0) return std::nullopt;
+    // text starts at offset `start` of the searched text.
+    return std::string_view(text.data() - start + groups[2 * k], groups[2 * k + 1] - groups[2 * k]);
+  }
+};
+
+// What Regexp::Matches reports.
+struct MatchOptions {
+  bool groups = false;  // fill Match::groups (costs a search for the groups)
+  int limit = -1;       // at most this many matches; negative: all of them
+};
+
+// The successive non-overlapping matches of one text, found one at a time
+// as the range is walked (the rules of the FindAll operations). A single-pass
+// input range: begin() once, then advance; the Match an iterator shows is
+// replaced by the next one, so copy what you keep. The range keeps the
+// Regexp alive; the text must outlive it, and so must the range its
+// iterators. Memory does not grow with the number of matches.
+class MatchRange : public std::ranges::view_interface<MatchRange> {
+ public:
+  class iterator {
+   public:
+    using value_type = Match;
+    using difference_type = std::ptrdiff_t;
+    using iterator_concept = std::input_iterator_tag;
+
+    iterator() = default;
+    const Match& operator*() const { return range_->current_; }
+    const Match* operator->() const { return &range_->current_; }
+    iterator& operator++() {
+      range_->advance();
+      return *this;
+    }
+    void operator++(int) { ++*this; }
+    friend bool operator==(const iterator& it, std::default_sentinel_t) { return it.atEnd(); }
+
+   private:
+    friend class MatchRange;
+    explicit iterator(MatchRange* range) : range_(range) {}
+    bool atEnd() const { return range_ == nullptr || range_->done_; }
+    MatchRange* range_ = nullptr;
+  };
+
+  MatchRange(MatchRange&&) noexcept;
+  MatchRange& operator=(MatchRange&&) noexcept;
+  ~MatchRange();
+
+  // Finds the first match on the first call.
+  iterator begin();
+  std::default_sentinel_t end() const { return {}; }
+
+ private:
+  friend class Regexp;
+  MatchRange(std::shared_ptr<const Regexp> re, std::string_view text, MatchOptions options);
+  void advance();
+
+  std::shared_ptr<const Regexp> re_;
+  std::unique_ptr<detail::Cursor> cursor_;
+  std::string_view text_;
+  Match current_;
+  int pair_[2] = {-1, -1};  // the positions searched for when groups are not wanted
+  bool started_ = false;
+  bool done_ = false;
+};
 
 // Compiles `pattern` under `flags`; `longest` selects leftmost-longest
 // matching instead of leftmost-first.
@@ -90,7 +173,7 @@ std::expected<std::shared_ptr<Regexp>, Error> FullCompile(std::string_view patte
 
 // A compiled expression. Immutable once built, apart from Longest(); any
 // number of threads may match with one Regexp at once.
-class Regexp {
+class Regexp : public std::enable_shared_from_this<Regexp> {
   struct Key {
     explicit Key() = default;
   };
@@ -163,6 +246,16 @@ class Regexp {
   // Group positions of every match in a string.
   std::optional<std::vector<Positions>> FindAllStringSubmatchIndex(std::string_view s, int n) const;
 
+  // The same matches as a lazy range, for range-for and <ranges>:
+  //
+  //   for (const regexp::Match& m : re->Matches(text)) use(m.start, m.text);
+  //   for (const regexp::Match& m : re->Matches(text, {.groups = true, .limit = 10}))
+  //     if (auto word = m.Group(1)) use(*word);
+  //   auto longOnes = re->Matches(text) | std::views::filter(
+  //       [](const regexp::Match& m) { return m.text.size() > 3; });
+  regexp::MatchRange Matches(std::string_view s, MatchOptions options = {}) const;
+  regexp::MatchRange Matches(Bytes b, MatchOptions options = {}) const;
+
   // Replace every match; an empty match directly behind the previous match
   // is left alone. Templates: $name or ${name} stands for the text of the
   // group of that number (up to nine digits, no leading zero) or that name
@@ -222,6 +315,8 @@ class Regexp {
   void FindAll(T&&, int) const = delete;
   template <TemporaryText T>
   void FindAllSubmatch(T&&, int) const = delete;
+  template <TemporaryText T>
+  void Matches(T&&, MatchOptions = {}) const = delete;
 
  private:
   friend std::expected<std::shared_ptr<Regexp>, Error> FullCompile(std::string_view, std::uint16_t,
@@ -231,8 +326,8 @@ class Regexp {
   friend struct detail::Access;
 
   // Writes the replacement of one match (its positions) to the output.
-  using StringStep = std::function<void(std::string&, const Positions&)>;
-  using BytesStep = std::function<void(std::vector<std::uint8_t>&, const Positions&)>;
+  using StringStep = std::function<void(std::string&, std::span<const int>)>;
+  using BytesStep = std::function<void(std::vector<std::uint8_t>&, std::span<const int>)>;
   std::string replaceAllString(std::string_view src, int ncap, const StringStep& step) const;
   std::vector<std::uint8_t> replaceAllBytes(Bytes src, int ncap, const BytesStep& step) const;
 
@@ -246,7 +341,7 @@ template <class F>
 requires std::convertible_to<std::invoke_result_t<F&, std::string_view>, std::string_view>
     std::string Regexp::ReplaceAllStringFunc(std::string_view src, F&& repl)
 const {
-  return replaceAllString(src, 2, [&](std::string& out, const Positions& m) {
+  return replaceAllString(src, 2, [&](std::string& out, std::span<const int> m) {
     out.append(std::string_view(repl(src.substr(m[0], m[1] - m[0]))));
   });
 }
@@ -255,7 +350,7 @@ template <class F>
 requires std::convertible_to<std::invoke_result_t<F&, Bytes>, Bytes> std::vector<std::uint8_t>
 Regexp::ReplaceAllFunc(Bytes src, F&& repl)
 const {
-  return replaceAllBytes(src, 2, [&](std::vector<std::uint8_t>& out, const Positions& m) {
+  return replaceAllBytes(src, 2, [&](std::vector<std::uint8_t>& out, std::span<const int> m) {
     // One expression, so that a temporary the function returns outlives the copy.
     detail::AppendBytes(out, Bytes(repl(src.subspan(m[0], m[1] - m[0]))));
   });

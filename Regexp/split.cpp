@@ -1,4 +1,5 @@
 // Split: the pieces of a string between the matches of an expression.
+#include "Regexp/iterate.h"
 #include "Regexp/ops_internal.h"
 
 namespace regexp {
@@ -7,17 +8,17 @@ std::optional<std::vector<std::string_view>> Regexp::Split(std::string_view s, i
   if (n == 0) return std::nullopt;
   // The decision rests on the pattern's text, not on what it can match.
   if (!expr_.empty() && s.empty()) return std::vector<std::string_view>{std::string_view()};
-  const std::optional<std::vector<Positions>> matches = FindAllStringIndex(s, n);
+  detail::Cursor cursor(*this, s, detail::MatchLimit(n, s.size()));
   std::vector<std::string_view> pieces;
-  if (matches) pieces.reserve(matches->size());
   std::size_t begin = 0;
   std::size_t lastStart = 0;
-  for (const Positions& m : matches.value_or(std::vector<Positions>{})) {
+  int match[2];
+  while (cursor.Next(match)) {
     if (n > 0 && pieces.size() == static_cast<std::size_t>(n) - 1) break;
-    lastStart = static_cast<std::size_t>(m[0]);
+    lastStart = static_cast<std::size_t>(match[0]);
     // An empty match at the very start yields no piece.
-    if (m[1] != 0) pieces.push_back(s.substr(begin, lastStart - begin));
-    begin = static_cast<std::size_t>(m[1]);
+    if (match[1] != 0) pieces.push_back(s.substr(begin, lastStart - begin));
+    begin = static_cast<std::size_t>(match[1]);
   }
   if (lastStart != s.size()) pieces.push_back(s.substr(begin));
   return pieces;

@@ -17,8 +17,12 @@ std::atomic<bool> forced{ForcedByBuild};
 
 }  // namespace
 
-bool MachineForced() { return forced.load(std::memory_order_relaxed); }
+bool MachineForced() {
+  return forced.load(std::memory_order_relaxed);
+}
 
-void ForceMachine(bool on) { forced.store(on, std::memory_order_relaxed); }
+void ForceMachine(bool on) {
+  forced.store(on, std::memory_order_relaxed);
+}
 
 }  // namespace regexp::detail

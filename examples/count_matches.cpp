@@ -1,5 +1,6 @@
 // count_matches: prints how many times a regular expression matches in a file,
-// counting successive non-overlapping matches as the engine's FindAllIndex does.
+// counting successive non-overlapping matches (those FindAllIndex lists) one at
+// a time with the engine's match range, so that no list of them is kept.
 //
 //   count_matches PATTERN FILE
 //
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <expected>
 #include <memory>
+#include <ranges>
 #include <string>
 #include <vector>
 
@@ -66,8 +68,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "count_matches: cannot read %s: %s\n", path, text.error().c_str());
     return ExitFailure;
   }
-  // No match gives no list at all rather than an empty one.
-  const auto matches = (*re)->FindAllIndex(*text, -1);
-  std::printf("%zu\n", matches ? matches->size() : 0);
+  // The range finds one match at a time; counting them keeps none.
+  const auto count = std::ranges::distance((*re)->Matches(*text));
+  std::printf("%lld\n", static_cast<long long>(count));
   return 0;
 }

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the benchmarks (preset `native`, RelWithDebInfo), runs every
 # bench/*_bench binary, and rewrites docs/benchmarks.md from their JSON output.
-# The whole run takes about ten minutes on a quiet two-core machine.
+# Before the curated section and the larger search suite, the whole run took
+# about ten minutes on a quiet two-core machine; with them it took 40 minutes
+# on the same machine while other builds kept its load near 19.
 #
 #   BENCH_BUILD_DIR    build directory (default build/native, the preset's)
 #   BENCH_REPETITIONS  repetitions per benchmark; the report shows the median (default 3)

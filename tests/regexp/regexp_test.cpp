@@ -183,11 +183,15 @@ TEST(RegexpTest, MachineCacheReusesMachines) {
   // With the cache empty, a second get makes a new machine.
   std::unique_ptr<detail::Machine> other = regexp::detail::RecordOf(*re).get();
   EXPECT_NE(other.get(), first);
-  // Last in, first out.
-  const detail::Machine* otherPtr = other.get();
+  // Both come back, whichever place in the cache each waits in, and only
+  // then is a new one made.
+  const std::set<const detail::Machine*> held{again.get(), other.get()};
   regexp::detail::RecordOf(*re).put(std::move(again));
   regexp::detail::RecordOf(*re).put(std::move(other));
-  EXPECT_EQ(regexp::detail::RecordOf(*re).get().get(), otherPtr);
+  std::unique_ptr<detail::Machine> one = regexp::detail::RecordOf(*re).get();
+  std::unique_ptr<detail::Machine> two = regexp::detail::RecordOf(*re).get();
+  EXPECT_EQ((std::set<const detail::Machine*>{one.get(), two.get()}), held);
+  EXPECT_EQ(held.count(regexp::detail::RecordOf(*re).get().get()), 0u);
 }
 
 TEST(RegexpTest, MachineCacheGrowsUnderConcurrentGets) {

@@ -74,7 +74,55 @@ std::string Escaped(std::string_view s) {
   return out;
 }
 
+// The range's matches written as the find-all index operations write
+// theirs; a match whose views do not agree with its positions is marked.
+std::string RangeText(const Regexp& re, std::string_view text, bool bytes, bool groups, int n) {
+  const MatchOptions options{.groups = groups, .limit = n};
+  MatchRange range = bytes ? re.Matches(BytesOf(text), options) : re.Matches(text, options);
+  std::optional<std::vector<Positions>> all;
+  std::string marks;
+  for (const Match& m : range) {
+    const Positions p = groups ? m.groups : Positions{m.start, m.end};
+    const bool viewsAgree = m.text.data() == text.data() + m.start &&
+                            m.text.size() == static_cast<std::size_t>(m.end - m.start) &&
+                            m.bytes().size() == m.text.size() &&
+                            (!groups || (p[0] == m.start && p[1] == m.end));
+    if (!viewsAgree) marks += " (views of match " + std::to_string(all ? all->size() : 0) + ")";
+    for (std::size_t k = 0; groups && 2 * k < p.size(); ++k) {
+      const std::optional<std::string_view> g = m.Group(k);
+      const bool took = p[2 * k] >= 0;
+      if (g.has_value() != took || (took && g->data() != text.data() + p[2 * k]) ||
+          (took && g->size() != static_cast<std::size_t>(p[2 * k + 1] - p[2 * k]))) {
+        marks += " (group " + std::to_string(k) + ")";
+      }
+    }
+    if (!all) all.emplace();
+    all->push_back(p);
+  }
+  return Text(all) + marks;
+}
+
 }  // namespace
+
+std::string FirstRangeDifference(const Regexp& re, std::string_view text) {
+  const auto bytes = BytesOf(text);
+  for (const int n : {-1, 0, 1, 2, 3}) {
+    for (const bool groups : {false, true}) {
+      const std::string expected[2] = {
+          Text(groups ? re.FindAllStringSubmatchIndex(text, n) : re.FindAllStringIndex(text, n)),
+          Text(groups ? re.FindAllSubmatchIndex(bytes, n) : re.FindAllIndex(bytes, n))};
+      for (const bool asBytes : {false, true}) {
+        const std::string got = RangeText(re, text, asBytes, groups, n);
+        if (got != expected[asBytes ? 1 : 0]) {
+          return std::string("Matches(") + (asBytes ? "bytes" : "string") +
+                 (groups ? ", groups" : "") + ", limit " + std::to_string(n) + "): " + got +
+                 "\n  find-all: " + expected[asBytes ? 1 : 0];
+        }
+      }
+    }
+  }
+  return "";
+}
 
 std::vector<std::string> Transcript(const Regexp& re, std::string_view text,
                                     std::string_view tmpl) {
@@ -106,6 +154,8 @@ std::vector<std::string> Transcript(const Regexp& re, std::string_view text,
     lines.push_back("FindAllSubmatchIndex" + limit + Text(re.FindAllSubmatchIndex(bytes, n)));
     lines.push_back("FindAllString" + limit + Places(re.FindAllString(text, n), text.data()));
     lines.push_back("Split" + limit + Places(re.Split(text, n), text.data()));
+    lines.push_back("Matches" + limit + RangeText(re, text, false, false, n));
+    lines.push_back("Matches with groups" + limit + RangeText(re, text, true, true, n));
   }
   lines.push_back("ReplaceAllString: " + Escaped(re.ReplaceAllString(text, tmpl)));
   const std::vector<std::uint8_t> replaced = re.ReplaceAll(bytes, BytesOf(tmpl));
@@ -123,9 +173,12 @@ std::string FirstExecutorDifference(const Regexp& re, std::string_view text,
   const bool was = detail::MachineForced();
   detail::ForceMachine(true);
   const std::vector<std::string> machine = Transcript(re, text, tmpl);
+  std::string range = FirstRangeDifference(re, text);
   detail::ForceMachine(false);
   const std::vector<std::string> chosen = Transcript(re, text, tmpl);
+  if (range.empty()) range = FirstRangeDifference(re, text);
   detail::ForceMachine(was);
+  if (!range.empty()) return range;
   for (std::size_t i = 0; i < machine.size() && i < chosen.size(); ++i) {
     if (machine[i] != chosen[i]) {
       return "machine: " + machine[i] + "\n  chosen:  " + chosen[i];

@@ -1,0 +1,36 @@
+// The iteration under find-all, replace, split and the match range: the
+// successive non-overlapping matches of a text, with the rule that an empty
+// match directly behind the previous match is never reported.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "Regexp/exec.h"
+
+namespace regexp::detail {
+
+// Walks the matches of one text with one scratch, so that the whole walk
+// leases at most one machine and allocates nothing per match.
+class Cursor {
+ public:
+  // At most `limit` matches are reported (see MatchLimit).
+  Cursor(const Regexp& re, std::string_view text, long long limit);
+
+  // Finds the next match to report and writes its positions to caps (at
+  // least 2 entries): with exactly 2 only the whole match is searched for;
+  // with more, every group, and entries beyond the program's slots read -1.
+  // False when no match is left.
+  bool Next(std::span<int> caps);
+
+ private:
+  const Record& rec_;
+  Scratch scratch_;
+  std::string_view text_;
+  long long limit_;
+  long long pos_ = 0;
+  long long prevEnd_ = -1;
+  long long reported_ = 0;
+};
+
+}  // namespace regexp::detail
