@@ -31,6 +31,7 @@ void SearchPlan::build() const {
   std::call_once(built_, [this] {
     classes_.emplace(*prog_);
     reverse_ = CompileReversed(simplified_);
+    if (!prefilter && literal.empty()) inner_ = FindInnerLiteral(*tree_, simplified_);
     tree_.reset();
   });
 }
@@ -43,6 +44,11 @@ const RuneClasses& SearchPlan::classes() const {
 const Prog& SearchPlan::reverse() const {
   build();
   return reverse_;
+}
+
+const InnerLiteral* SearchPlan::inner() const {
+  build();
+  return inner_ ? &*inner_ : nullptr;
 }
 
 Scratch::~Scratch() {
@@ -84,23 +90,37 @@ Verdict Found(int start, int end, std::span<int> caps) {
 }
 
 // Patterns made of literals only: every match is found by scanning for them.
+// The prefilter's scan picks the bytes that are rare in text whatever the
+// script; a literal too long for the prefilter to hold whole is checked at
+// each of its candidates, and found with a plain substring search when
+// there is no prefilter.
 Verdict Literals(const Record& rec, const SearchPlan& plan, std::string_view text, int pos,
                  std::span<int> caps) {
-  if (!plan.literal.empty()) {
-    const std::size_t at = text.find(plan.literal, static_cast<std::size_t>(pos));
-    if (at == std::string_view::npos) return false;
-    const auto start = static_cast<int>(at);
-    return Found(start, start + static_cast<int>(plan.literal.size()), caps);
-  }
-  if (plan.prefilter && plan.prefilter->Exact()) {
+  const Prefilter* filter = plan.prefilter ? &*plan.prefilter : nullptr;
+  if (filter != nullptr && filter->Exact()) {
     for (auto from = static_cast<std::size_t>(pos); from < text.size();) {
-      const std::size_t at = plan.prefilter->Next(text, from);
+      const std::size_t at = filter->Next(text, from);
       if (at == std::string_view::npos || at >= text.size()) break;
-      const int length = plan.prefilter->MatchLengthAt(text, at, rec.longest);
+      const int length = filter->MatchLengthAt(text, at, rec.longest);
       if (length >= 0) return Found(static_cast<int>(at), static_cast<int>(at) + length, caps);
       from = at + 1;
     }
     return false;
+  }
+  if (!plan.literal.empty()) {
+    const std::string_view literal = plan.literal;
+    auto at = static_cast<std::size_t>(pos);
+    if (filter == nullptr) {
+      at = text.find(literal, at);
+    } else {
+      while ((at = filter->Next(text, at)) != std::string_view::npos &&
+             !text.substr(at).starts_with(literal)) {
+        ++at;
+      }
+    }
+    if (at == std::string_view::npos) return false;
+    const auto start = static_cast<int>(at);
+    return Found(start, start + static_cast<int>(literal.size()), caps);
   }
   return std::nullopt;
 }
@@ -116,6 +136,13 @@ Dfa& ForwardDfa(Machine& m, const Record& rec, const SearchPlan& plan) {
 Dfa& ReverseDfa(Machine& m, const SearchPlan& plan) {
   if (!m.reverse) m.reverse = std::make_unique<Dfa>(plan.reverse(), plan.classes(), true);
   return *m.reverse;
+}
+
+Dfa& InnerDfa(Machine& m, const SearchPlan& plan) {
+  if (!m.innerReverse) {
+    m.innerReverse = std::make_unique<Dfa>(plan.inner()->reversedPrefix, plan.classes(), true);
+  }
+  return *m.innerReverse;
 }
 
 // The groups of the match known to span [start, end]: only that stretch is
@@ -149,10 +176,43 @@ Verdict WithoutMachine(const Record& rec, std::string_view text, int pos, std::s
   return std::nullopt;
 }
 
+// Searches through the copies of the pattern's inner literal: the answer
+// itself when an anchored search from a candidate start finds the match;
+// otherwise nothing, with pos moved to where the forward search may begin
+// (no match begins before it; -1 when none begins at all).
+Verdict WithInnerLiteral(const Record& rec, Machine& m, std::string_view text, int& pos,
+                         std::span<int> caps) {
+  const SearchPlan& plan = *rec.plan;
+  const InnerLiteral* inner = plan.inner();
+  if (inner == nullptr) return std::nullopt;
+  for (auto from = static_cast<std::size_t>(pos);;) {
+    const InnerHit hit = InnerStart(*inner, InnerDfa(m, plan), text, from);
+    if (hit.outcome == Dfa::Outcome::NoMatch) {
+      pos = -1;
+      return std::nullopt;
+    }
+    if (hit.outcome != Dfa::Outcome::Match) return std::nullopt;
+    pos = hit.start;
+    if (!inner->bounded) return std::nullopt;
+    const Dfa::Result end = ForwardDfa(m, rec, plan).searchForward(text, pos, true, caps.empty());
+    if (end.outcome == Dfa::Outcome::Match) {
+      if (caps.empty()) return true;
+      if (caps.size() == 2) return Found(pos, end.pos, caps);
+      return Groups(rec, m, pos, end.pos, caps);
+    }
+    if (end.outcome != Dfa::Outcome::NoMatch) return std::nullopt;
+    from = hit.literalAt + 1;
+  }
+}
+
 Verdict WithDfa(const Record& rec, Machine& m, std::string_view text, int pos,
                 std::span<int> caps) {
   const SearchPlan& plan = *rec.plan;
   const bool anchored = (rec.cond & EmptyBeginText) != 0;
+  if (!anchored) {
+    if (const Verdict v = WithInnerLiteral(rec, m, text, pos, caps)) return v;
+    if (pos < 0) return false;
+  }
   const Dfa::Result end = ForwardDfa(m, rec, plan).searchForward(text, pos, anchored, caps.empty());
   if (end.outcome == Dfa::Outcome::Failed) return std::nullopt;
   if (end.outcome == Dfa::Outcome::NoMatch) return false;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Regexp/dfa.h"
+#include "Regexp/inner_literal.h"
 #include "Regexp/machine.h"
 #include "Regexp/prefilter.h"
 #include "Regexp/record.h"
@@ -24,8 +25,9 @@ namespace regexp::detail {
 // What a record keeps for the executors besides its program: the prefilter
 // and the literal, made at compile time; and, made on first use (by whichever
 // thread searches first) so that compiling stays quick, the character classes
-// of the DFAs and the program of the reversed pattern (for finding where a
-// match starts). The simplified syntax tree is kept until then.
+// of the DFAs, the program of the reversed pattern (for finding where a
+// match starts), and the required inner literal when the pattern has one and
+// no prefilter serves it. The simplified syntax tree is kept until then.
 class SearchPlan {
  public:
   SearchPlan(Tree tree, const Node* simplified, const Prog& prog);
@@ -35,6 +37,7 @@ class SearchPlan {
 
   const RuneClasses& classes() const;
   const Prog& reverse() const;
+  const InnerLiteral* inner() const;
 
   static const SearchPlan& Of(const Regexp& re) { return *RecordOf(re).plan; }
 
@@ -47,6 +50,7 @@ class SearchPlan {
   const Node* simplified_;
   mutable Prog reverse_;
   mutable std::optional<RuneClasses> classes_;
+  mutable std::optional<InnerLiteral> inner_;
 };
 
 // The scratch one operation searches with: a machine (which keeps the DFAs

@@ -78,6 +78,7 @@ class Machine {
   // starts), and the bounded backtracker for capture groups.
   std::unique_ptr<Dfa> forward;
   std::unique_ptr<Dfa> reverse;
+  std::unique_ptr<Dfa> innerReverse;  // of the part before the inner literal, reversed
   Backtracker backtracker;
 
  private:

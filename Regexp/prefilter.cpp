@@ -15,17 +15,38 @@ std::optional<Prefilter> Prefilter::Build(const Prog& prog) {
   return Prefilter(std::move(*selection));
 }
 
+Prefilter Prefilter::ForLiteral(const std::string& literal) {
+  MatchStarts starts;
+  starts.kind = MatchStarts::Kind::Literals;
+  starts.exact = true;
+  std::string lead;
+  for (char c : literal) lead += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? '\1' : '\0';
+  starts.literals.push_back({literal, literal, std::move(lead), false});
+  // An exact literal list is never declined.
+  return Prefilter(std::move(*SelectScan(std::move(starts))));
+}
+
 bool Prefilter::Exact() const {
   return s_.exact;
 }
 
+// A literal with choices fits character by character: each character's
+// bytes must all come from the same choice, else a text could mix the bytes
+// of two characters into a third.
 bool LiteralAt(const Literal& lit, const unsigned char* text, std::size_t size, std::size_t pos) {
   const std::size_t n = lit.bytes.size();
   if (n > size - pos) return false;
-  if (!lit.folded) return std::memcmp(text + pos, lit.bytes.data(), n) == 0;
+  const auto* at = reinterpret_cast<const char*>(text + pos);
+  if (!lit.folded) return std::memcmp(at, lit.bytes.data(), n) == 0;
+  // Byte by byte, so that most candidates fail at once; the character's
+  // bytes so far fit the first choice (first), the second (second), or both.
+  bool first = true;
+  bool second = true;
   for (std::size_t i = 0; i < n; ++i) {
-    const auto c = static_cast<char>(text[pos + i]);
-    if (c != lit.bytes[i] && c != lit.other[i]) return false;
+    if (lit.lead[i] != 0) first = second = true;
+    first = first && at[i] == lit.bytes[i];
+    second = second && at[i] == lit.other[i];
+    if (!first && !second) return false;
   }
   return true;
 }

@@ -1,16 +1,19 @@
 // A scan for the places where a match can begin, derived from the program,
 // that skips text far faster than stepping an automaton one byte at a time:
 // memchr for a literal's rarest byte, a pair of bytes at two offsets for
-// literals (either case of a letter under (?i)) or a small set of them, or a
-// byte set for the first bytes. It only narrows the search: every position
+// literals in any script (both cases of a letter under (?i)) or a small set
+// of them, or a byte set for the first bytes. It only narrows the search: every position
 // where a non-empty match of the program begins is reported; a reported
 // position may begin none. Built in three steps: the walk that finds the
 // literals (prefilter_literals), the choice of scan (prefilter_select), and
 // the scans (prefilter_scan, with the block kernels in prefilter_simd).
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -25,6 +28,10 @@ class Prefilter {
   // None when the program can match the empty string, or when no scan would
   // skip enough text to pay for itself (almost any byte can begin a match).
   static std::optional<Prefilter> Build(const Prog& prog);
+
+  // An exact prefilter for one literal of any length: Next finds its
+  // occurrences.
+  static Prefilter ForLiteral(const std::string& literal);
 
   // The first position >= from at which a match may begin (its first byte),
   // or std::string_view::npos when there is none. from <= text.size().
@@ -43,13 +50,39 @@ class Prefilter {
  private:
   explicit Prefilter(Selection selection) : s_(std::move(selection)) {}
 
+  // What the scans have learnt from the texts searched so far: which pair
+  // scan to start with (measured on a text), and whether the rare-byte scan
+  // has given way to it. Searches on any thread read and move it; only speed
+  // depends on it.
+  class Hint {
+   public:
+    static constexpr std::uint8_t RareGaveWay = 0x80;
+    static constexpr std::uint8_t Measured = 0x40;
+    static constexpr std::uint8_t Choice = 0x0F;
+    Hint() = default;
+    Hint(const Hint& other) : value_(other.load()) {}
+    Hint& operator=(const Hint& other) {
+      value_.store(other.load(), std::memory_order_relaxed);
+      return *this;
+    }
+    std::uint8_t load() const { return value_.load(std::memory_order_relaxed); }
+    void store(std::uint8_t v) const { value_.store(v, std::memory_order_relaxed); }
+
+   private:
+    mutable std::atomic<std::uint8_t> value_{0};
+  };
+
   bool Accept(const unsigned char* text, std::size_t size, std::size_t pos) const;
   std::size_t NextByte(const unsigned char* text, std::size_t size, std::size_t from) const;
   std::size_t NextByteSet(const unsigned char* text, std::size_t size, std::size_t from) const;
   std::size_t NextPair(const unsigned char* text, std::size_t size, std::size_t from) const;
+  std::size_t NextPairFrom(std::size_t choice, bool measure, const unsigned char* text,
+                           std::size_t size, std::size_t from) const;
+  std::size_t MeasurePairs(const unsigned char* text, std::size_t size, std::size_t from) const;
   std::size_t NextRare(const unsigned char* text, std::size_t size, std::size_t from) const;
 
   Selection s_;
+  Hint hint_;
 };
 
 // Whether a literal fits the text at pos (and does not run off its end).

@@ -111,18 +111,56 @@ class StartWalk {
     const std::size_t room = maxBytes - lit.bytes.size();
     lit.bytes.append(more.bytes, 0, room);
     lit.other.append(more.other, 0, room);
+    lit.lead.append(more.lead, 0, room);
     lit.folded = lit.folded || more.folded;
   }
 
-  static Literal Plain(Rune r) {
-    std::string bytes = Encode(r);
-    return {bytes, bytes, false};
+  // One character, or two of the same length at one place.
+  static Literal Choice(Rune r, Rune alternative) {
+    Literal lit{Encode(r), Encode(alternative), {}, r != alternative};
+    lit.lead.assign(lit.bytes.size(), '\0');
+    lit.lead[0] = 1;
+    return lit;
+  }
+
+  // The members paired into choices of two characters of the same length,
+  // so that a letter in both cases, or a small class, adds one literal and
+  // not one per member: case partners first, then any two in order.
+  static void PairUp(const std::vector<Rune>& members, std::vector<Literal>& choices) {
+    std::vector<bool> taken(members.size(), false);
+    const auto width = [](Rune r) { return utf8::RuneLen(r); };
+    const auto indexOf = [&members](Rune r) {
+      const auto found = std::ranges::lower_bound(members, r);
+      return found != members.end() && *found == r ? found - members.begin() : -1;
+    };
+    for (std::size_t i = 0; i < members.size(); ++i) {
+      if (taken[i]) continue;
+      taken[i] = true;
+      Rune partner = members[i];
+      for (Rune r = unicode::SimpleFold(members[i]); r != members[i]; r = unicode::SimpleFold(r)) {
+        const auto j = indexOf(r);
+        if (j >= 0 && !taken[static_cast<std::size_t>(j)] && width(r) == width(members[i])) {
+          taken[static_cast<std::size_t>(j)] = true;
+          partner = r;
+          break;
+        }
+      }
+      if (partner == members[i]) {
+        for (std::size_t j = i + 1; j < members.size(); ++j) {
+          if (!taken[j] && width(members[j]) == width(members[i])) {
+            taken[j] = true;
+            partner = members[j];
+            break;
+          }
+        }
+      }
+      choices.push_back(Choice(members[i], partner));
+    }
   }
 
   // The choices of text an instruction consumes, each as a short literal;
   // false when there are too many to list. At one position the text holds
   // one character, so at most one choice fits: their order does not matter.
-  // An ASCII letter accepted in both cases is one choice of two bytes.
   static bool Choices(const Inst& inst, std::vector<Literal>& choices) {
     choices.clear();
     std::vector<Rune> members;
@@ -150,18 +188,8 @@ class StartWalk {
     // U+FFFD also matches every invalid byte: no literal stands for it.
     if (std::ranges::find(members, RuneError) != members.end()) return false;
     std::ranges::sort(members);
-    for (Rune r : members) {
-      const bool upper = r >= 'A' && r <= 'Z';
-      const bool lower = r >= 'a' && r <= 'z';
-      const bool hasOther = std::ranges::binary_search(members, upper ? r + 32 : r - 32);
-      if (lower && hasOther) continue;  // taken with its upper case
-      if (upper && hasOther) {
-        choices.push_back({std::string(1, static_cast<char>(r)),
-                           std::string(1, static_cast<char>(r + 32)), true});
-      } else {
-        choices.push_back(Plain(r));
-      }
-    }
+    members.erase(std::ranges::unique(members).begin(), members.end());
+    PairUp(members, choices);
     return true;
   }
 
@@ -169,6 +197,7 @@ class StartWalk {
     std::string key(reinterpret_cast<const char*>(&pc), sizeof pc);
     key += lit.bytes;
     key += lit.other;
+    key += lit.lead;
     return key;
   }
 

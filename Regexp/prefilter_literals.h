@@ -1,7 +1,8 @@
 // What every non-empty match of a program begins with, found by a walk from
-// the program's start: a short list of literals (each position accepting one
-// byte, or two for an ASCII letter in either case), or else the set of bytes
-// a match can begin with. The prefilter's selection decides how to scan.
+// the program's start: a short list of literals (each character accepting
+// one or two choices, such as both cases of a letter), or else the set of
+// bytes a match can begin with. The prefilter's selection decides how to
+// scan.
 #pragma once
 
 #include <array>
@@ -25,13 +26,18 @@ inline bool Contains(const ByteSet& set, unsigned b) {
   return (set[b >> 6] >> (b & 63) & 1) != 0;
 }
 
-// A byte string whose positions may each accept a second byte (the other
-// ASCII case under (?i)): text byte c fits position i when it equals
-// bytes[i] or other[i]; other[i] == bytes[i] where there is no choice.
+// A byte string whose characters may each accept a second character of the
+// same length in UTF-8 (the other case under (?i), or another member of a
+// small class): text fits character [i, j) when its bytes there equal
+// bytes[i, j) or other[i, j); other == bytes where there is no choice.
+// lead[i] != 0 marks the bytes that begin a character. Position by position
+// the two strings also give a looser test, which scans use: byte c fits
+// position i when it is bytes[i] or other[i].
 struct Literal {
   std::string bytes;
   std::string other;
-  bool folded = false;  // some position accepts two bytes
+  std::string lead;
+  bool folded = false;  // some character accepts two
 };
 
 // The beginnings of the program's matches.

@@ -1,7 +1,9 @@
 // The prefilter's scans: each finds candidates (with the block kernels where
 // the build has them, one byte at a time for the rest of the text) and
-// checks them against the literals, switching from memchr to the pair scan
-// when the rare byte turns out common in the text at hand.
+// checks them against the literals. The pair scan measures on the text which
+// of its pairs of offsets stops least often; the memchr scan gives way to it
+// when the rare byte turns out common in the texts at hand.
+#include <algorithm>
 #include <cstring>
 
 #include "Regexp/prefilter.h"
@@ -18,6 +20,15 @@ constexpr auto npos = std::string_view::npos;
 // without candidates repay.
 constexpr std::size_t RareMissesToCheck = 8;
 constexpr std::size_t RareMissDistance = 256;
+// A pair scan measures its pairs of offsets again once this many
+// candidates have failed at fewer than this many bytes apart on average.
+constexpr std::size_t PairMissesToCheck = 16;
+constexpr std::size_t PairMissDistance = 64;
+// The first search over at least MeasureAbove bytes measures the pairs of
+// offsets on the first MeasureBytes bytes: a few microseconds, against the
+// tens a scan of such a text takes.
+constexpr std::size_t MeasureAbove = 64 * 1024;
+constexpr std::size_t MeasureBytes = 2048;
 
 }  // namespace
 
@@ -33,6 +44,7 @@ std::size_t Prefilter::Next(std::string_view text, std::size_t from) const {
     case Scan::Pair:
       return NextPair(data, size, from);
     case Scan::Rare:
+      if ((hint_.load() & Hint::RareGaveWay) != 0) return NextPair(data, size, from);
       return NextRare(data, size, from);
   }
   return npos;
@@ -65,22 +77,70 @@ std::size_t Prefilter::NextByteSet(const unsigned char* text, std::size_t size,
   return npos;
 }
 
+// The first search of a large text measures which pair of offsets suits
+// texts like it; later searches start with that pair.
 std::size_t Prefilter::NextPair(const unsigned char* text, std::size_t size,
                                 std::size_t from) const {
+  const std::uint8_t hint = hint_.load();
+  std::size_t choice = hint & Hint::Choice;
+  if ((hint & Hint::Measured) == 0 && size - from >= MeasureAbove) {
+    choice = MeasurePairs(text, size, from);
+  }
+  return NextPairFrom(choice, true, text, size, from);
+}
+
+// The pair of offsets whose keys stop least often over a stretch of the text
+// from `from`; remembered for later searches.
+std::size_t Prefilter::MeasurePairs(const unsigned char* text, std::size_t size,
+                                    std::size_t from) const {
+  const std::vector<PairScan>& pairs = s_.plan.pairScans;
+  const std::size_t end = from + std::min(size - from - (s_.plan.minLength - 1), MeasureBytes);
+  std::size_t best = 0;
+  std::size_t bestStops = ~std::size_t{0};
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    std::size_t stops = 0;
+    for (std::size_t at = from; at < end; ++at) {
+      stops += pairs[i].InPairs(text[at + pairs[i].offsetA], text[at + pairs[i].offsetB]) ? 1 : 0;
+    }
+    if (stops < bestStops) {
+      best = i;
+      bestStops = stops;
+    }
+  }
+  hint_.store(
+      static_cast<std::uint8_t>((hint_.load() & Hint::RareGaveWay) | Hint::Measured | best));
+  return best;
+}
+
+// Scans with the pair of offsets `choice`. When its candidates fail often,
+// the pairs are measured again from there (once per search, when `measure`
+// is set), and the scan goes on with the best.
+std::size_t Prefilter::NextPairFrom(std::size_t choice, bool measure, const unsigned char* text,
+                                    std::size_t size, std::size_t from) const {
   const ScanPlan& plan = s_.plan;
   if (size < plan.minLength || from > size - plan.minLength) return npos;
   const std::size_t last = size - plan.minLength;
+  choice = std::min(choice, plan.pairScans.size() - 1);
+  const PairScan& pair = plan.pairScans[choice];
+  measure = measure && plan.pairScans.size() > 1;
+  std::size_t misses = 0;
+  const auto remeasure = [&](std::size_t at) {
+    return measure && ++misses >= PairMissesToCheck && (at - from) / misses < PairMissDistance;
+  };
   std::size_t at = from;
-  if (!plan.keys.empty()) {
-    while (const std::optional<std::size_t> found = simd::FindPair(plan, text, size, at)) {
+  if (!pair.keys.empty()) {
+    while (const std::optional<std::size_t> found = simd::FindPair(pair, text, size, at)) {
       if (*found > last) return npos;
       if (Accept(text, size, *found)) return *found;
       at = *found + 1;
+      if (remeasure(at)) return NextPairFrom(MeasurePairs(text, size, at), false, text, size, at);
     }
   }
   for (; at <= last; ++at) {
-    if (plan.InPairs(text[at + plan.offsetA], text[at + plan.offsetB]) && Accept(text, size, at)) {
-      return at;
+    if (!pair.InPairs(text[at + pair.offsetA], text[at + pair.offsetB])) continue;
+    if (Accept(text, size, at)) return at;
+    if (remeasure(at + 1)) {
+      return NextPairFrom(MeasurePairs(text, size, at + 1), false, text, size, at + 1);
     }
   }
   return npos;
@@ -105,6 +165,7 @@ std::size_t Prefilter::NextRare(const unsigned char* text, std::size_t size,
     if (std::memcmp(text + pos, lit.bytes.data(), n) == 0) return pos;
     at = pos + 1;
     if (++misses >= RareMissesToCheck && (at - from) / misses < RareMissDistance) {
+      hint_.store(hint_.load() | Hint::RareGaveWay);
       return NextPair(text, size, at);
     }
   }

@@ -18,11 +18,15 @@ constexpr std::size_t MaxLiterals = 16;
 // prefilters are kept whatever the share, since they need no second pass.
 constexpr std::uint32_t MaxCandidateShare = 65536 / 32;
 
-// How often each byte occurs in text, in 65536ths: measured on English
-// prose and English technical text, with a floor for the bytes of UTF-8
-// sequences so that non-ASCII text is not taken for rare. Only the order
-// and rough size matter: they pick the rarest bytes of a literal and
-// estimate how often a scan stops.
+// How often each byte occurs in text, in 65536ths. ASCII as measured on
+// English prose and technical text. Beyond it, the shape of UTF-8 text in
+// other scripts: the lead bytes of the common scripts (Cyrillic D0/D1,
+// Greek CE/CF, CJK E4-E9, kana and CJK punctuation E3) repeat on almost
+// every character of such a text, while each continuation byte takes a
+// small part of it, and those of capitals in the Latin-1, Greek and
+// Cyrillic blocks (90-AF) less still. Only the order and rough size
+// matter: they pick the rarest bytes of a literal and estimate how often a
+// scan stops; the scans adapt when a text proves them wrong.
 constexpr std::uint16_t ByteShare[256] = {
     1,     1,    1,    1,    1,    1,    1,   1,   1,    2,    1256, 1,   1,    1,    1,    1,
     1,     1,    1,    1,    1,    1,    1,   1,   1,    1,    1,    1,   1,    1,    1,    1,
@@ -32,14 +36,14 @@ constexpr std::uint16_t ByteShare[256] = {
     179,   3,    215,  200,  185,  77,   47,  47,  13,   42,   7,    30,  1,    30,   1,    93,
     8,     3223, 913,  1402, 1883, 5239, 974, 861, 2098, 3065, 43,   321, 1829, 1184, 2961, 3215,
     1009,  27,   2683, 2699, 3728, 1409, 462, 571, 180,  753,  53,   3,   1,    3,    14,   1,
-    40,    40,   40,   40,   40,   40,   40,  40,  40,   40,   40,   40,  40,   40,   40,   40,
-    40,    40,   40,   40,   40,   40,   40,  40,  40,   40,   40,   40,  40,   40,   40,   40,
-    40,    40,   40,   40,   40,   40,   40,  40,  40,   40,   40,   40,  40,   40,   40,   40,
-    40,    40,   40,   40,   40,   40,   40,  40,  40,   40,   40,   40,  40,   40,   40,   40,
-    1,     1,    20,   20,   20,   20,   20,  20,  20,   20,   20,   20,  20,   20,   20,   20,
-    20,    20,   20,   20,   20,   20,   20,  20,  20,   20,   20,   20,  20,   20,   20,   20,
-    20,    20,   20,   20,   20,   20,   20,  20,  20,   20,   20,   20,  20,   20,   20,   20,
-    20,    20,   20,   20,   20,   1,    1,   1,   1,    1,    1,    1,   1,    1,    1,    1,
+    150,   150,  150,  150,  150,  150,  150, 150, 150,  150,  150,  150, 150,  150,  150,  150,
+    60,    60,   60,   60,   60,   60,   60,  60,  60,   60,   60,   60,  60,   60,   60,   60,
+    60,    60,   60,   60,   60,   60,   60,  60,  60,   60,   60,   60,  60,   60,   60,   60,
+    150,   150,  150,  150,  150,  150,  150, 150, 150,  150,  150,  150, 150,  150,  150,  150,
+    1,     1,    60,   150,  40,   40,   40,  40,  40,   40,   40,   40,  40,   40,   300,  300,
+    700,   700,  30,   30,   30,   30,   30,  30,  30,   30,   30,   30,  30,   30,   30,   30,
+    30,    30,   200,  400,  700,  700,  700, 700, 700,  700,  30,   30,  30,   30,   30,   200,
+    30,    2,    2,    2,    2,    1,    1,   1,   1,    1,    1,    1,   1,    1,    1,    1,
 };
 
 std::uint32_t Share(const ByteSet& set) {
@@ -59,7 +63,7 @@ std::uint32_t Share(std::uint8_t x, std::uint8_t y) {
 // as long or shorter and accepts the same bytes at each of its positions.
 bool Covers(const Literal& a, const Literal& b) {
   return a.bytes.size() <= b.bytes.size() && b.bytes.starts_with(a.bytes) &&
-         b.other.starts_with(a.other);
+         b.other.starts_with(a.other) && b.lead.starts_with(a.lead);
 }
 
 // Drops every literal that another one covers: the shorter finds its
@@ -80,6 +84,7 @@ void CutTo(std::vector<Literal>& literals, std::size_t length) {
     if (lit.bytes.size() <= length) continue;
     lit.bytes.resize(length);
     lit.other.resize(length);
+    lit.lead.resize(length);
     lit.folded = lit.bytes != lit.other;
   }
 }
@@ -91,6 +96,68 @@ PairKey KeyOf(const Literal& lit, std::size_t a, std::size_t b) {
   const auto y1 = static_cast<std::uint8_t>(lit.bytes[b]);
   const auto y2 = static_cast<std::uint8_t>(lit.other[b]);
   return {std::min(x1, x2), std::max(x1, x2), std::min(y1, y2), std::max(y1, y2)};
+}
+
+// The keys of every literal at offsets a and b, without repeats, and the
+// estimated share of text positions that are candidates.
+struct PairChoice {
+  std::size_t a, b;
+  std::vector<PairKey> keys;
+  std::uint64_t share;
+};
+
+PairChoice Evaluate(const std::vector<Literal>& literals, std::size_t a, std::size_t b) {
+  PairChoice choice{a, b, {}, 0};
+  for (const Literal& lit : literals) {
+    const PairKey key = KeyOf(lit, a, b);
+    const bool known = std::ranges::any_of(choice.keys, [&key](const PairKey& k) {
+      return k.a1 == key.a1 && k.a2 == key.a2 && k.b1 == key.b1 && k.b2 == key.b2;
+    });
+    if (known) continue;
+    choice.keys.push_back(key);
+    choice.share += std::uint64_t{Share(key.a1, key.a2)} * Share(key.b1, key.b2);
+  }
+  return choice;
+}
+
+PairScan MakePairScan(PairChoice choice) {
+  PairScan scan{choice.a, choice.b, std::move(choice.keys), {}};
+  scan.pairs.assign(65536 / 64, 0);
+  for (const PairKey& k : scan.keys) {
+    for (unsigned x : {k.a1, k.a2}) {
+      for (unsigned y : {k.b1, k.b2}) {
+        const unsigned index = x << 8 | y;
+        scan.pairs[index >> 6] |= std::uint64_t{1} << (index & 63);
+      }
+    }
+  }
+  if (scan.keys.size() > MaxVectorKeys) scan.keys.clear();
+  return scan;
+}
+
+// Pairs of offsets within the shortest literal (its first 16 bytes) whose
+// bytes, across all literals, make candidates rarest, fewer distinct keys
+// breaking ties: the best, then up to MaxPairScans - 1 more, each with an
+// offset not used before, for texts where the estimate is wrong (a byte
+// rare in general can be common in one text). Returns the best one's share.
+std::uint64_t ChoosePairs(const std::vector<Literal>& literals, ScanPlan& plan) {
+  const std::size_t span = std::min<std::size_t>(plan.minLength, 16);
+  std::vector<PairChoice> choices;
+  for (std::size_t a = 0; a < span; ++a) {
+    for (std::size_t b = a + 1; b < span; ++b) choices.push_back(Evaluate(literals, a, b));
+  }
+  std::ranges::stable_sort(choices, [](const PairChoice& x, const PairChoice& y) {
+    return x.share != y.share ? x.share < y.share : x.keys.size() < y.keys.size();
+  });
+  const std::uint64_t best = choices.front().share;
+  std::vector<bool> used(span, false);
+  for (PairChoice& choice : choices) {
+    if (plan.pairScans.size() == MaxPairScans) break;
+    if (used[choice.a] && used[choice.b]) continue;
+    used[choice.a] = used[choice.b] = true;
+    plan.pairScans.push_back(MakePairScan(std::move(choice)));
+  }
+  return best;
 }
 
 void UseByteSet(ScanPlan& p, const ByteSet& set) {
@@ -149,44 +216,9 @@ std::optional<Selection> FromLiterals(std::vector<Literal> literals, bool exact)
     if (!exact && Share(set) > MaxCandidateShare) return std::nullopt;
     UseByteSet(f, set);
   } else {
-    // Two offsets within the shortest literal whose bytes, across all
-    // literals, make candidates rarest; fewer distinct keys break ties.
-    const std::size_t span = std::min<std::size_t>(f.minLength, 16);
-    std::uint64_t bestShare = ~std::uint64_t{0};
-    std::vector<PairKey> keys;
-    for (std::size_t a = 0; a < span; ++a) {
-      for (std::size_t b = a + 1; b < span; ++b) {
-        keys.clear();
-        std::uint64_t share = 0;
-        for (const Literal& lit : literals) {
-          const PairKey key = KeyOf(lit, a, b);
-          const bool known = std::ranges::any_of(keys, [&key](const PairKey& k) {
-            return k.a1 == key.a1 && k.a2 == key.a2 && k.b1 == key.b1 && k.b2 == key.b2;
-          });
-          if (known) continue;
-          keys.push_back(key);
-          share += std::uint64_t{Share(key.a1, key.a2)} * Share(key.b1, key.b2);
-        }
-        if (share < bestShare || (share == bestShare && keys.size() < f.keys.size())) {
-          bestShare = share;
-          f.offsetA = a;
-          f.offsetB = b;
-          f.keys = keys;
-        }
-      }
-    }
+    const std::uint64_t bestShare = ChoosePairs(literals, f);
     if (!exact && bestShare / 65536 > MaxCandidateShare) return std::nullopt;
     f.scan = Scan::Pair;
-    f.pairs.assign(65536 / 64, 0);
-    for (const PairKey& k : f.keys) {
-      for (unsigned x : {k.a1, k.a2}) {
-        for (unsigned y : {k.b1, k.b2}) {
-          const unsigned index = x << 8 | y;
-          f.pairs[index >> 6] |= std::uint64_t{1} << (index & 63);
-        }
-      }
-    }
-    if (f.keys.size() > MaxVectorKeys) f.keys.clear();
     if (literals.size() == 1 && !literals.front().folded) {
       const std::string& bytes = literals.front().bytes;
       for (std::size_t i = 0; i < bytes.size(); ++i) {

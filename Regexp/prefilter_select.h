@@ -34,23 +34,36 @@ enum class Scan : std::uint8_t { Byte, ByteSet, Pair, Rare };
 inline constexpr std::size_t MaxVectorKeys = 8;
 inline constexpr std::size_t MaxVectorRanges = 4;
 
-struct ScanPlan {
-  Scan scan = Scan::Byte;
-  std::uint8_t byte = 0;                 // Scan::Byte
-  ByteSet set{};                         // Scan::ByteSet: the bytes at offset 0
-  std::vector<ByteRange> ranges;         // Scan::ByteSet: the same set as ranges, when few
-  std::size_t offsetA = 0, offsetB = 0;  // Scan::Pair: offsetA < offsetB
-  std::vector<PairKey> keys;             // Scan::Pair, when few enough to test at once
-  std::vector<std::uint64_t> pairs;      // Scan::Pair: 65536 bits, (byte at A) << 8 | (byte at B)
-  std::uint8_t rareByte = 0;             // Scan::Rare: the literal's rarest byte
-  std::size_t rareOffset = 0;            // Scan::Rare: its offset in the literal
-  std::size_t minLength = 0;             // of the literals; 1 for a first-byte set
+// A pair of offsets and the keys a candidate's bytes there must form.
+struct PairScan {
+  std::size_t offsetA = 0, offsetB = 0;  // offsetA < offsetB
+  std::vector<PairKey> keys;             // when few enough to test at once, else empty
+  std::vector<std::uint64_t> pairs;      // 65536 bits, (byte at A) << 8 | (byte at B)
 
-  bool InSet(unsigned char c) const { return Contains(set, c); }
   bool InPairs(unsigned char a, unsigned char b) const {
     const unsigned index = static_cast<unsigned>(a) << 8 | b;
     return (pairs[index >> 6] >> (index & 63) & 1) != 0;
   }
+};
+
+// How many pairs of offsets a pair scan keeps, best estimate first: the scan
+// measures on the text which one stops least often, since a byte rare in
+// text in general can be common in one text.
+inline constexpr std::size_t MaxPairScans = 4;
+
+struct ScanPlan {
+  Scan scan = Scan::Byte;
+  std::uint8_t byte = 0;          // Scan::Byte
+  ByteSet set{};                  // Scan::ByteSet: the bytes at offset 0
+  std::vector<ByteRange> ranges;  // Scan::ByteSet: the same set as ranges, when few
+  // Scan::Pair, and Scan::Rare when it gives way: the pairs of offsets by
+  // estimated rarity, each using an offset the earlier ones do not.
+  std::vector<PairScan> pairScans;
+  std::uint8_t rareByte = 0;   // Scan::Rare: the literal's rarest byte
+  std::size_t rareOffset = 0;  // Scan::Rare: its offset in the literal
+  std::size_t minLength = 0;   // of the literals; 1 for a first-byte set
+
+  bool InSet(unsigned char c) const { return Contains(set, c); }
 };
 
 // A chosen scan with the literals its candidates are checked against.

@@ -1,18 +1,44 @@
-// The prefilter's block kernels over 16-byte SSE2 vectors: byte ranges
-// compared through an unsigned minimum, pairs of bytes at two offsets
-// compared against a few keys, four blocks per round with one test for all.
+// The prefilter's block kernels: byte ranges compared through an unsigned
+// minimum, pairs of bytes at two offsets compared against a few keys, four
+// blocks per round with one test for all. SSE2 (16 bytes) is the baseline;
+// AVX2 (32 bytes) runs instead on processors that have it, unless the
+// baseline is forced. Both find the same candidates.
 #include "Regexp/prefilter_simd.h"
 
+#include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <type_traits>
 
+#include "Regexp/cpu.h"
+
 #if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
 #include <emmintrin.h>
 #define VELMORA_PREFILTER_SSE2 1
+#ifdef VELMORA_HAVE_AVX2_KERNELS
+#include <immintrin.h>
+#endif
 #endif
 
 namespace regexp::detail::simd {
+namespace {
+
+std::atomic<bool> baselineForced{false};
+
+}  // namespace
+
+void ForceBaseline(bool on) {
+  baselineForced.store(on, std::memory_order_relaxed);
+}
+
+bool Avx2Active() {
+#if defined(VELMORA_PREFILTER_SSE2) && defined(VELMORA_HAVE_AVX2_KERNELS)
+  return !baselineForced.load(std::memory_order_relaxed) && HasAvx2();
+#else
+  return false;
+#endif
+}
 
 #ifdef VELMORA_PREFILTER_SSE2
 namespace {
@@ -89,6 +115,146 @@ std::optional<std::size_t> ScanBlocks(std::size_t& at, std::size_t size, std::si
   return std::nullopt;
 }
 
+#ifdef VELMORA_HAVE_AVX2_KERNELS
+// The same kernels 32 bytes at a time. Every function that touches a wide
+// register carries the AVX2 attribute (no lambdas: they would not inherit
+// it), and only runs after Avx2Active().
+
+VELMORA_TARGET_AVX2 inline __m256i Splat32(std::uint8_t b) {
+  return _mm256_set1_epi8(static_cast<char>(b));
+}
+
+VELMORA_TARGET_AVX2 inline __m256i Load32(const unsigned char* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+VELMORA_TARGET_AVX2 inline std::uint32_t Bits32(__m256i hits) {
+  return static_cast<std::uint32_t>(_mm256_movemask_epi8(hits));
+}
+
+VELMORA_TARGET_AVX2 inline bool AnyOf4(__m256i h0, __m256i h1, __m256i h2, __m256i h3) {
+  const __m256i any = _mm256_or_si256(_mm256_or_si256(h0, h1), _mm256_or_si256(h2, h3));
+  return _mm256_testz_si256(any, any) == 0;
+}
+
+template <std::size_t K, bool Folded>
+VELMORA_TARGET_AVX2 inline __m256i PairHits32(__m256i va, __m256i vb,
+                                              const __m256i (&keys)[MaxVectorKeys][4]) {
+  __m256i hits = _mm256_setzero_si256();
+  for (std::size_t k = 0; k < K; ++k) {
+    __m256i a = _mm256_cmpeq_epi8(va, keys[k][0]);
+    __m256i b = _mm256_cmpeq_epi8(vb, keys[k][2]);
+    if constexpr (Folded) {
+      a = _mm256_or_si256(a, _mm256_cmpeq_epi8(va, keys[k][1]));
+      b = _mm256_or_si256(b, _mm256_cmpeq_epi8(vb, keys[k][3]));
+    }
+    hits = _mm256_or_si256(hits, _mm256_and_si256(a, b));
+  }
+  return hits;
+}
+
+template <std::size_t K, bool Folded>
+VELMORA_TARGET_AVX2 std::optional<std::size_t> FindPair32(const PairScan& pair,
+                                                          const unsigned char* text,
+                                                          std::size_t size, std::size_t& at) {
+  __m256i keys[MaxVectorKeys][4];
+  for (std::size_t k = 0; k < K; ++k) {
+    keys[k][0] = Splat32(pair.keys[k].a1);
+    keys[k][1] = Splat32(pair.keys[k].a2);
+    keys[k][2] = Splat32(pair.keys[k].b1);
+    keys[k][3] = Splat32(pair.keys[k].b2);
+  }
+  const unsigned char* a = text + pair.offsetA;
+  const unsigned char* b = text + pair.offsetB;
+  const std::size_t reach = pair.offsetB;
+  for (; size - at >= reach + 128; at += 128) {
+    const __m256i h0 = PairHits32<K, Folded>(Load32(a + at), Load32(b + at), keys);
+    const __m256i h1 = PairHits32<K, Folded>(Load32(a + at + 32), Load32(b + at + 32), keys);
+    const __m256i h2 = PairHits32<K, Folded>(Load32(a + at + 64), Load32(b + at + 64), keys);
+    const __m256i h3 = PairHits32<K, Folded>(Load32(a + at + 96), Load32(b + at + 96), keys);
+    if (!AnyOf4(h0, h1, h2, h3)) continue;
+    const __m256i blocks[] = {h0, h1, h2, h3};
+    for (std::size_t j = 0; j < 4; ++j) {
+      if (const std::uint32_t bits = Bits32(blocks[j])) {
+        return at + 32 * j + static_cast<std::size_t>(std::countr_zero(bits));
+      }
+    }
+  }
+  for (; size - at >= reach + 32; at += 32) {
+    if (const std::uint32_t bits =
+            Bits32(PairHits32<K, Folded>(Load32(a + at), Load32(b + at), keys))) {
+      return at + static_cast<std::size_t>(std::countr_zero(bits));
+    }
+  }
+  return std::nullopt;
+}
+
+template <bool Folded>
+std::optional<std::size_t> FindPair32Keys(const PairScan& pair, const unsigned char* text,
+                                          std::size_t size, std::size_t& at) {
+  switch (pair.keys.size()) {
+    case 1:
+      return FindPair32<1, Folded>(pair, text, size, at);
+    case 2:
+      return FindPair32<2, Folded>(pair, text, size, at);
+    case 3:
+      return FindPair32<3, Folded>(pair, text, size, at);
+    case 4:
+      return FindPair32<4, Folded>(pair, text, size, at);
+    case 5:
+      return FindPair32<5, Folded>(pair, text, size, at);
+    case 6:
+      return FindPair32<6, Folded>(pair, text, size, at);
+    case 7:
+      return FindPair32<7, Folded>(pair, text, size, at);
+    default:
+      return FindPair32<8, Folded>(pair, text, size, at);
+  }
+}
+
+VELMORA_TARGET_AVX2 inline __m256i InRanges32(__m256i v, const __m256i (&lo)[MaxVectorRanges],
+                                              const __m256i (&width)[MaxVectorRanges],
+                                              std::size_t count) {
+  __m256i hits = _mm256_setzero_si256();
+  for (std::size_t i = 0; i < count; ++i) {
+    const __m256i d = _mm256_sub_epi8(v, lo[i]);
+    hits = _mm256_or_si256(hits, _mm256_cmpeq_epi8(_mm256_min_epu8(d, width[i]), d));
+  }
+  return hits;
+}
+
+VELMORA_TARGET_AVX2 std::optional<std::size_t> FindInRanges32(const ScanPlan& plan,
+                                                              const unsigned char* text,
+                                                              std::size_t size, std::size_t& at) {
+  __m256i lo[MaxVectorRanges];
+  __m256i width[MaxVectorRanges];
+  const std::size_t count = plan.ranges.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    lo[i] = Splat32(plan.ranges[i].lo);
+    width[i] = Splat32(static_cast<std::uint8_t>(plan.ranges[i].hi - plan.ranges[i].lo));
+  }
+  for (; size - at >= 128; at += 128) {
+    const __m256i h0 = InRanges32(Load32(text + at), lo, width, count);
+    const __m256i h1 = InRanges32(Load32(text + at + 32), lo, width, count);
+    const __m256i h2 = InRanges32(Load32(text + at + 64), lo, width, count);
+    const __m256i h3 = InRanges32(Load32(text + at + 96), lo, width, count);
+    if (!AnyOf4(h0, h1, h2, h3)) continue;
+    const __m256i blocks[] = {h0, h1, h2, h3};
+    for (std::size_t j = 0; j < 4; ++j) {
+      if (const std::uint32_t bits = Bits32(blocks[j])) {
+        return at + 32 * j + static_cast<std::size_t>(std::countr_zero(bits));
+      }
+    }
+  }
+  for (; size - at >= 32; at += 32) {
+    if (const std::uint32_t bits = Bits32(InRanges32(Load32(text + at), lo, width, count))) {
+      return at + static_cast<std::size_t>(std::countr_zero(bits));
+    }
+  }
+  return std::nullopt;
+}
+#endif
+
 }  // namespace
 
 bool Available() {
@@ -97,6 +263,11 @@ bool Available() {
 
 std::optional<std::size_t> FindInRanges(const ScanPlan& plan, const unsigned char* text,
                                         std::size_t size, std::size_t& at) {
+#ifdef VELMORA_HAVE_AVX2_KERNELS
+  if (Avx2Active()) {
+    if (const std::optional<std::size_t> found = FindInRanges32(plan, text, size, at)) return found;
+  }
+#endif
   __m128i lo[MaxVectorRanges];
   __m128i width[MaxVectorRanges];
   const std::size_t count = plan.ranges.size();
@@ -108,20 +279,27 @@ std::optional<std::size_t> FindInRanges(const ScanPlan& plan, const unsigned cha
                     [&](std::size_t i) { return InRanges(Load(text + i), lo, width, count); });
 }
 
-std::optional<std::size_t> FindPair(const ScanPlan& plan, const unsigned char* text,
+std::optional<std::size_t> FindPair(const PairScan& pair, const unsigned char* text,
                                     std::size_t size, std::size_t& at) {
+  const bool folded = std::ranges::any_of(
+      pair.keys, [](const PairKey& key) { return key.a1 != key.a2 || key.b1 != key.b2; });
+#ifdef VELMORA_HAVE_AVX2_KERNELS
+  if (Avx2Active()) {
+    const std::optional<std::size_t> found = folded ? FindPair32Keys<true>(pair, text, size, at)
+                                                    : FindPair32Keys<false>(pair, text, size, at);
+    if (found) return found;
+  }
+#endif
   __m128i keys[MaxVectorKeys][4];
-  bool folded = false;
-  for (std::size_t k = 0; k < plan.keys.size(); ++k) {
-    const PairKey& key = plan.keys[k];
+  for (std::size_t k = 0; k < pair.keys.size(); ++k) {
+    const PairKey& key = pair.keys[k];
     keys[k][0] = Splat(key.a1);
     keys[k][1] = Splat(key.a2);
     keys[k][2] = Splat(key.b1);
     keys[k][3] = Splat(key.b2);
-    folded = folded || key.a1 != key.a2 || key.b1 != key.b2;
   }
-  const std::size_t offsetA = plan.offsetA;
-  const std::size_t offsetB = plan.offsetB;
+  const std::size_t offsetA = pair.offsetA;
+  const std::size_t offsetB = pair.offsetB;
   // One loop per key count and kind, so that the comparisons unroll.
   const auto scan = [&]<std::size_t K, bool Folded>(std::integral_constant<std::size_t, K>,
                                                     std::bool_constant<Folded>) {
@@ -130,7 +308,7 @@ std::optional<std::size_t> FindPair(const ScanPlan& plan, const unsigned char* t
     });
   };
   const auto scanKeys = [&]<bool Folded>(std::bool_constant<Folded> kind) {
-    switch (plan.keys.size()) {
+    switch (pair.keys.size()) {
       case 1:
         return scan(std::integral_constant<std::size_t, 1>{}, kind);
       case 2:
@@ -163,7 +341,7 @@ std::optional<std::size_t> FindInRanges(const ScanPlan&, const unsigned char*, s
   return std::nullopt;
 }
 
-std::optional<std::size_t> FindPair(const ScanPlan&, const unsigned char*, std::size_t,
+std::optional<std::size_t> FindPair(const PairScan&, const unsigned char*, std::size_t,
                                     std::size_t&) {
   return std::nullopt;
 }

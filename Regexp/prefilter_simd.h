@@ -1,7 +1,8 @@
 // The prefilter's block kernels: many text positions tested at once for a
-// byte in a few ranges, or for a pair of bytes at two offsets. They only
-// find candidates; the caller checks them and scans what is left of the
-// text (less than a block) one byte at a time.
+// byte in a few ranges, or for a pair of bytes at two offsets, with SSE2 or,
+// chosen at run time, AVX2. They only find candidates; the caller checks
+// them and scans what is left of the text (less than a block) one byte at a
+// time.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +16,15 @@ namespace regexp::detail::simd {
 // them every scan runs one byte at a time.
 bool Available();
 
+// Forces the baseline kernels (SSE2) even where AVX2 would run, for the
+// whole process: for tests, which run both ways, and for comparing the two.
+// Scans already running finish with the kernels they took.
+void ForceBaseline(bool on);
+
+// Whether the scans run the AVX2 kernels: the build has them, the
+// processor has AVX2, and the baseline is not forced.
+bool Avx2Active();
+
 // The first position p >= at whose byte lies in one of the plan's ranges
 // (at most MaxVectorRanges). Scans whole blocks only: returns nullopt when
 // the blocks that fit in the text hold no candidate, with `at` moved to the
@@ -23,10 +33,10 @@ std::optional<std::size_t> FindInRanges(const ScanPlan& plan, const unsigned cha
                                         std::size_t size, std::size_t& at);
 
 // The first position p >= at whose bytes at p + offsetA and p + offsetB form
-// one of the plan's keys (at most MaxVectorKeys). A block is scanned only
+// one of the pair's keys (at most MaxVectorKeys). A block is scanned only
 // when its loads stay in the text; as FindInRanges otherwise. A candidate
 // may lie past the last place a literal fits; the caller decides.
-std::optional<std::size_t> FindPair(const ScanPlan& plan, const unsigned char* text,
+std::optional<std::size_t> FindPair(const PairScan& pair, const unsigned char* text,
                                     std::size_t size, std::size_t& at);
 
 }  // namespace regexp::detail::simd

@@ -2,6 +2,8 @@
 // no window: they take and return texts, flags and verdicts.
 #pragma once
 
+#include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <memory>
@@ -56,5 +58,26 @@ checkVerdict checkPattern(std::string_view pattern, std::string_view content,
 // The length label's text: "长度为:" and the byte count of `content` with
 // every CR removed (a CR LF line break counts 1).
 std::string getLengthText(std::string_view content);
+
+// The UTF-8 byte count of the UTF-16 text `content` with every CR removed,
+// counted in place without converting it: what getLengthText counts in the
+// text's UTF-8 form. A surrogate pair counts 4; a lone surrogate counts 3,
+// as the program's conversion turns it into U+FFFD.
+std::size_t utf8LengthWithoutCr(std::u16string_view content);
+#if WCHAR_MAX == 0xFFFF
+// The same over the system's 16-bit wide characters (an edit control's text).
+std::size_t utf8LengthWithoutCr(std::wstring_view content);
+#endif
+
+// The UTF-8 form of a UTF-16 text (an edit control's), the same as the
+// system's converter gives: a surrogate without its partner becomes U+FFFD.
+std::string utf8FromUtf16(std::u16string_view text);
+#if WCHAR_MAX == 0xFFFF
+std::string utf8FromUtf16(std::wstring_view text);
+#endif
+
+// The length label's text for a UTF-16 text: the same as getLengthText of
+// its UTF-8 form.
+std::string getLengthText(std::size_t utf8Length);
 
 }  // namespace velmora

@@ -63,9 +63,11 @@ std::string removeAll(std::string_view text, std::string_view piece) {
   }
 }
 
+// A text of many megabytes is copied once, its bytes going straight to their places.
 std::string removeByte(std::string_view text, char byte) {
-  std::string out(text);
-  std::erase(out, byte);
+  std::string out(text.size(), '\0');
+  const auto end = std::remove_copy(text.begin(), text.end(), out.begin(), byte);
+  out.erase(end, out.end());
   return out;
 }
 
@@ -88,7 +90,11 @@ std::string getNormalContent(std::string_view content) {
 
 std::string getLengthText(std::string_view content) {
   const auto crs = std::count(content.begin(), content.end(), '\r');
-  return "长度为:" + std::to_string(content.size() - static_cast<std::size_t>(crs));
+  return getLengthText(content.size() - static_cast<std::size_t>(crs));
+}
+
+std::string getLengthText(std::size_t utf8Length) {
+  return "长度为:" + std::to_string(utf8Length);
 }
 
 }  // namespace velmora

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -20,11 +21,18 @@ void showMessage(std::string_view title, std::string_view text, unsigned icon) {
               icon);
 }
 
+// The box's text in UTF-8, converted in one pass straight from where the control keeps it.
+std::string textOf(const toolkit::TextEdit& box) {
+  std::string text;
+  box.ReadText([&text](std::wstring_view wide) { text = utf8FromUtf16(wide); });
+  return text;
+}
+
 }  // namespace
 
 void btnCheck_Clicked() {
-  const std::string pattern = txtPattern->Text();
-  const std::string content = txtContent->Text();
+  const std::string pattern = textOf(*txtPattern);
+  const std::string content = textOf(*txtContent);
   const checkOptions options{.multiLine = chkMultiLine->Checked(),
                              .singleLine = chkSingleLine->Checked(),
                              .ignoreCase = chkIgnoreCase->Checked()};
@@ -33,7 +41,7 @@ void btnCheck_Clicked() {
 }
 
 void btnCopy_OnClicked() {
-  const std::string normal = getNormalPattern(txtPattern->Text());
+  const std::string normal = getNormalPattern(textOf(*txtPattern));
   const HWND owner = mainWindow->Handle();
   (void)emptyClipboard(owner);
   if (!putUnicodeText(owner, toolkit::ToUtf16(normal))) return;
@@ -44,8 +52,12 @@ void btnClear_OnClicked() {
   (void)txtContent->SetText("");
 }
 
+// Runs on every keystroke: the count is taken where the control keeps its text, without
+// copying or converting a text that may be many megabytes long.
 void txtContent_OnTextChanged() {
-  (void)lblLength->SetText(getLengthText(txtContent->Text()));
+  std::size_t length = 0;
+  txtContent->ReadText([&length](std::wstring_view text) { length = utf8LengthWithoutCr(text); });
+  (void)lblLength->SetText(getLengthText(length));
 }
 
 }  // namespace velmora

@@ -42,6 +42,10 @@ LRESULT CALLBACK mainNewWndProc(HWND window, UINT message, WPARAM wParam, LPARAM
 
 void showAbout() {
   if (aboutOpen) return;
+  // A message box over the main window (a verdict, a copy) disables it and passes F1 on to it:
+  // the About dialog would open over the box, and the main window would take clicks again
+  // while the box is still open.
+  if (mainWindow && !mainWindow->Enabled()) return;
   // Cleared on every way out, so that a failed opening does not block the next one.
   struct OpenFlag {
     OpenFlag() { aboutOpen = true; }

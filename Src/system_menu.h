@@ -33,7 +33,7 @@ void setNewWindowProc(HWND window);
 LRESULT CALLBACK mainNewWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Shows the About dialog over the main window and returns once it has closed; returns at once
-// when one is already open.
+// when one is already open or when the main window is disabled by another modal window.
 void showAbout();
 
 }  // namespace velmora

@@ -1,7 +1,10 @@
 // The modal run of a dialog.
 #include "Toolkit/dialog.h"
 
+#include <climits>
+
 #include "Toolkit/classes.h"
+#include "Toolkit/placement.h"
 
 namespace toolkit {
 
@@ -20,22 +23,41 @@ void Dialog::Close(int result) {
   if (Handle()) PostMessageW(Handle(), WM_NULL, 0, 0);
 }
 
+// A frameless dialog has no caption to drag it back by, so it must not open off the screen.
 void Dialog::CentreOnOwner() {
   if (!owner_ || !owner_->Handle() || !Handle()) return;
   const Rect owner = owner_->Bounds();
   const Rect self = Bounds();
-  SetWindowPos(Handle(), nullptr, owner.x + (owner.width - self.width) / 2,
-               owner.y + (owner.height - self.height) / 2, 0, 0,
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  Rect work{INT_MIN / 2, INT_MIN / 2, INT_MAX, INT_MAX};  // no monitor: centred, nothing more
+  if (GetMonitorInfoW(MonitorFromWindow(owner_->Handle(), MONITOR_DEFAULTTONEAREST), &monitor)) {
+    const RECT& area = monitor.rcWork;
+    work = {area.left, area.top, area.right - area.left, area.bottom - area.top};
+  }
+  const Point corner = CentredInside(owner, {self.width, self.height}, work);
+  SetWindowPos(Handle(), nullptr, corner.x, corner.y, 0, 0,
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+bool Dialog::HearKey(const MSG& message) {
+  if (message.message != WM_KEYDOWN) return false;
+  if (message.hwnd != Handle() && !IsChild(Handle(), message.hwnd)) return false;
+  keyHeard_ = true;
+  PublishKeyDown(static_cast<int>(message.wParam));
+  return true;
 }
 
 int Dialog::Run() {
   HWND ownerWindow = owner_ ? owner_->Handle() : nullptr;
   // A dialog closed before its run is never shown.
   const bool shown = Handle() && !closing_;
+  // EnableWindow answers whether the window was disabled before: a message box or another
+  // dialog may have disabled the owner, and only that one may enable it again.
+  bool ownerWasEnabled = false;
   if (shown) {
     CentreOnOwner();
-    if (ownerWindow) EnableWindow(ownerWindow, FALSE);
+    if (ownerWindow) ownerWasEnabled = !EnableWindow(ownerWindow, FALSE);
     ShowWindow(Handle(), SW_SHOW);
     FocusFirstControl();
   }
@@ -47,14 +69,21 @@ int Dialog::Run() {
       break;
     }
     if (got == -1) break;
+    // Before the dialog manager, which keeps Tab, the arrows and Enter from the focused
+    // control, and before the control, which would keep the key from the dialog.
+    if (HearKey(message) && closing_) {
+      keyHeard_ = false;
+      break;
+    }
     if (!TranslateDialogMessage(message)) {
       TranslateMessage(&message);
       DispatchMessageW(&message);
     }
+    keyHeard_ = false;
   }
   // The owner is enabled before the dialog goes, so that the system activates it rather than
   // some other application's window.
-  if (shown && ownerWindow) {
+  if (shown && ownerWindow && ownerWasEnabled) {
     EnableWindow(ownerWindow, TRUE);
     SetActiveWindow(ownerWindow);
   }
@@ -72,12 +101,16 @@ LRESULT Dialog::WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         Close(IDCANCEL);
         return 0;
       }
-      // The dialog manager turns Enter into IDOK before any key-down handler sees it. With no
-      // OK button to press, it stays what the user did: a key press.
+      // The dialog manager turns Enter into IDOK before the focused control sees it. With no
+      // OK button to press, it stays what the user did: a key press, which the modal loop has
+      // told the handlers of already, unless it came from elsewhere.
       if (lParam == 0 && LOWORD(wParam) == IDOK && GetDlgItem(window, IDOK) == nullptr) {
-        PublishKeyDown(VK_RETURN);
+        if (!keyHeard_) PublishKeyDown(VK_RETURN);
         return 0;
       }
+      break;
+    case WM_KEYDOWN:
+      if (keyHeard_) return CallNative(window, message, wParam, lParam);
       break;
     case WM_DESTROY:
       closing_ = true;

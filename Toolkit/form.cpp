@@ -1,6 +1,7 @@
 // Form creation, client area upkeep, focus memory across activation and dialog navigation.
 #include "Toolkit/form.h"
 
+#include "Toolkit/button.h"
 #include "Toolkit/classes.h"
 #include "Toolkit/icon.h"
 
@@ -46,8 +47,30 @@ LRESULT Form::WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
       }
       break;
+    case WM_NEXTDLGCTL:
+      MoveFocus(wParam, lParam);
+      return 0;
   }
   return Window::WndProc(window, message, wParam, lParam);
+}
+
+// lParam's low word set: wParam is the control to focus; otherwise wParam chooses the next
+// (0) or the previous tab stop after the focused control. An edit box reached this way shows
+// its text selected, as in a dialog.
+void Form::MoveFocus(WPARAM wParam, LPARAM lParam) {
+  HWND target = nullptr;
+  if (LOWORD(lParam)) {
+    target = reinterpret_cast<HWND>(wParam);
+  } else {
+    HWND focus = GetFocus();
+    if (focus && !IsChild(Handle(), focus)) focus = nullptr;
+    target = GetNextDlgTabItem(Handle(), focus, wParam != 0);
+  }
+  if (!target || !IsChild(Handle(), target)) return;
+  if (SendMessageW(target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) {
+    SendMessageW(target, EM_SETSEL, 0, -1);
+  }
+  SetFocus(target);
 }
 
 void Form::SetIcon(const Icon& icon) {
@@ -67,7 +90,21 @@ Result<ToolTip*> Form::ControlToolTip() {
 }
 
 bool Form::TranslateDialogMessage(MSG& message) {
-  return Handle() && IsDialogMessageW(Handle(), &message);
+  if (!Handle()) return false;
+  return PressFocusedButton(message) || IsDialogMessageW(Handle(), &message);
+}
+
+// The dialog manager presses only a dialog's default push button on Enter, and the default
+// follows the focus only in a real dialog: in a form, Tab may leave a push button without the
+// default style (Windows) or give it the style without the dialog taking its command (Wine).
+// So the form presses the focused push button itself, through the same handler as a click.
+bool Form::PressFocusedButton(const MSG& message) {
+  if (message.message != WM_KEYDOWN || message.wParam != VK_RETURN) return false;
+  if (!IsChild(Handle(), message.hwnd) || !IsWindowEnabled(message.hwnd)) return false;
+  Widget* button = dynamic_cast<PushButton*>(Window::FromHandle(message.hwnd));
+  if (!button) return false;
+  button->OnCommand(BN_CLICKED);
+  return true;
 }
 
 void Form::FocusFirstControl() {

@@ -1,6 +1,7 @@
 // Forms: top-level windows (the main window and dialogs). A form has a client area, a
-// composite that covers it and holds the controls, keyboard navigation as in a dialog, an icon
-// and its own tooltip control for the widgets' tip texts.
+// composite that covers it and holds the controls, keyboard navigation as in a dialog (Tab,
+// the arrows, Enter on a focused push button), an icon and its own tooltip control for the
+// widgets' tip texts.
 #pragma once
 
 #include <memory>
@@ -26,8 +27,9 @@ class Form : public Window {
   // The tooltip control behind the widgets' SetToolTipText, made on first use.
   Result<ToolTip*> ControlToolTip();
 
-  // Tab, Shift+Tab, Enter and Escape handling of the dialog manager (IsDialogMessage) for a
-  // message taken from the queue; true when it has been handled.
+  // Tab, Shift+Tab, the arrows, Enter and Escape handling of the dialog manager
+  // (IsDialogMessage) for a message taken from the queue, and Enter on a focused push button,
+  // which presses it; true when it has been handled.
   bool TranslateDialogMessage(MSG& message);
 
   // Puts the focus on the first control with a tab stop, or on the form when there is none.
@@ -39,6 +41,11 @@ class Form : public Window {
   LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
+  // WM_NEXTDLGCTL, as the dialog manager sends it for the arrow keys (and may for Tab).
+  void MoveFocus(WPARAM wParam, LPARAM lParam);
+  // Enter on a focused, enabled push button of the form: the button's click handlers run, once.
+  bool PressFocusedButton(const MSG& message);
+
   std::unique_ptr<Composite> client_;
   std::unique_ptr<ToolTip> toolTip_;
   HWND lastFocus_ = nullptr;

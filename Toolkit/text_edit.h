@@ -5,6 +5,9 @@
 // program's own SetText, which the system does not report for a multi-line edit.
 #pragma once
 
+#include <functional>
+#include <string_view>
+
 #include "Toolkit/container.h"
 
 namespace toolkit {
@@ -14,8 +17,15 @@ class TextEdit : public Widget {
   Event<>& TextChanged() { return textChangedPublisher_.Event(); }
 
   // A text equal to the current one changes nothing and publishes nothing; a new text
-  // publishes the text-changed event exactly once, after it is in place.
+  // publishes the text-changed event exactly once, after it is in place. The current text is
+  // compared where the control keeps it, without reading it out.
   Result<> SetText(std::string_view text) override;
+
+  // Calls `read` with the control's UTF-16 text where the control keeps it (EM_GETHANDLE,
+  // locked for the call), so that a text of many megabytes is not copied to be looked at. The
+  // view is valid during the call only, and `read` must not change the control. Where the
+  // control gives no buffer, `read` gets a copy.
+  void ReadText(const std::function<void(std::wstring_view text)>& read) const;
 
  protected:
   void OnCommand(WORD notification) override;

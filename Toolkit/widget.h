@@ -42,6 +42,7 @@ class Widget : public Window {
 
  protected:
   friend class Container;
+  friend class Form;
 
   Result<> InitChild(HWND parentWindow, Container* parent, Form* form, std::wstring_view className,
                      DWORD style, DWORD exStyle);

@@ -145,8 +145,11 @@ Result<> Window::SetText(std::string_view text) {
 }
 
 Result<> Window::WriteWindowText(std::string_view text) {
+  return WriteWindowText(ToUtf16(text));
+}
+
+Result<> Window::WriteWindowText(const std::wstring& wide) {
   if (!hwnd_) return Fail("the window has been destroyed");
-  const std::wstring wide = ToUtf16(text);
   if (SendMessageW(hwnd_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str())) != TRUE) {
     return Fail("WM_SETTEXT failed");
   }

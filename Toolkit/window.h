@@ -83,6 +83,7 @@ class Window {
   void PublishKeyDown(int key) { keyDownPublisher_.Publish(key); }
 
   Result<> WriteWindowText(std::string_view text);
+  Result<> WriteWindowText(const std::wstring& text);
 
   // Fills the client area on `dc` with the background brush; false when there is none.
   bool PaintBackground(HDC dc) const;

@@ -1,9 +1,10 @@
-// Memory that Velmora's find-all holds, weighed rather than timed: every
-// allocation of this binary goes through a counting operator new, and each
-// case reports the peak of the bytes live during one operation and the bytes
-// its result still holds afterwards. The text is one where a pattern matches
-// at every position, most matches empty, so that per-match costs dominate.
-// Names are memory/<case>/velmora; the counters are what bench/report.py reads.
+// Memory that Velmora's find-all and its lazy range of matches hold, weighed
+// rather than timed: every allocation of this binary goes through a counting
+// operator new, and each case reports the peak of the bytes live during one
+// operation and the bytes its result still holds afterwards. The text is one
+// where the pattern matches at every position, most matches empty, so that
+// per-match costs dominate. Names are memory/<case>/velmora; the counters are
+// what bench/report.py reads.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -97,14 +98,10 @@ struct Weight {
 };
 
 // FindAllIndex over the whole text: the result, a list of {start, end}
-// lists, is what the caller keeps. No matches at all is reported as zero.
-// A first, unweighed pass lets the compiled pattern fill the caches it keeps
-// for later searches, which belong to the pattern rather than to one call.
+// lists, is what the caller keeps.
 Weight WeighFindAll(const regexp::Regexp& re, std::string_view text) {
-  const regexp::Bytes bytes{reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-  benchmark::DoNotOptimize(re.FindAllIndex(bytes, -1));
   const std::size_t before = Rebase();
-  auto all = re.FindAllIndex(bytes, -1);
+  auto all = re.FindAllIndex({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, -1);
   Weight w;
   w.peak = peakBytes.load() - before;
   w.kept = liveBytes.load() - before;
@@ -112,7 +109,27 @@ Weight WeighFindAll(const regexp::Regexp& re, std::string_view text) {
   return w;
 }
 
-void FindAllEmptyMatches(benchmark::State& state, const std::string& pattern) {
+// The lazy range re->Matches(text) walked to its end, keeping nothing: its
+// peak is what the walk itself holds.
+Weight WeighRange(const regexp::Regexp& re, std::string_view text) {
+  const std::size_t before = Rebase();
+  Weight w;
+  for (const regexp::Match& m : re.Matches(text)) {
+    ++w.matches;
+    benchmark::DoNotOptimize(m.start);
+  }
+  w.peak = peakBytes.load() - before;
+  w.kept = liveBytes.load() - before;
+  return w;
+}
+
+// Weighs one operation over the English text, then times it; `operation`
+// names it in the label. A first, unweighed pass lets the compiled pattern
+// fill the caches it keeps for later searches, which belong to the pattern
+// rather than to one operation.
+template <class Weigh>
+void EmptyMatches(benchmark::State& state, const std::string& pattern, const char* operation,
+                  Weigh weigh) {
   const std::string& text = English();
   if (text.empty()) {
     vb::ReportFailure(state, vb::TextMissing);
@@ -123,26 +140,28 @@ void FindAllEmptyMatches(benchmark::State& state, const std::string& pattern) {
     vb::ReportFailure(state, "Velmora cannot run: " + re.error());
     return;
   }
-  const Weight w = WeighFindAll(**re, text);
+  weigh(**re, text);
+  const Weight w = weigh(**re, text);
   if (w.matches == 0) {
     vb::ReportFailure(state, "Velmora found no match where every position matches");
     return;
   }
-  for (auto _ : state) {
-    auto all =
-        (*re)->FindAllIndex({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, -1);
-    benchmark::DoNotOptimize(all);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(weigh(**re, text));
   state.counters["peak_bytes"] = static_cast<double>(w.peak);
   state.counters["kept_bytes"] = static_cast<double>(w.kept);
   state.counters["matches"] = static_cast<double>(w.matches);
   state.counters["bytes"] = static_cast<double>(text.size());
-  state.SetLabel("`" + pattern + "` — FindAllIndex, " + std::to_string(w.matches) + " matches");
+  state.SetLabel("`" + pattern + "` — " + operation + ", " + std::to_string(w.matches) +
+                 " matches");
 }
 
 [[maybe_unused]] const bool registered = [] {
-  benchmark::RegisterBenchmark("memory/find_all_empty/velmora",
-                               [](benchmark::State& s) { FindAllEmptyMatches(s, "((a*)*)*"); });
+  benchmark::RegisterBenchmark("memory/find_all_empty/velmora", [](benchmark::State& s) {
+    EmptyMatches(s, "((a*)*)*", "FindAllIndex", WeighFindAll);
+  });
+  benchmark::RegisterBenchmark("memory/range_empty/velmora", [](benchmark::State& s) {
+    EmptyMatches(s, "((a*)*)*", "Matches", WeighRange);
+  });
   return true;
 }();
 

@@ -78,7 +78,10 @@ GROUP_TEXT = {
         "Throughput of finding every match in a whole text, each search starting where the "
         "previous match ended, in bytes of text per second, and the ratio **Velmora throughput / "
         "peer throughput** (above 1 Velmora is faster). Velmora: `FindAllIndex(text, -1)` "
-        "(`FindAllSubmatchIndex` for the case with captures). PCRE2: a loop of `pcre2_match` "
+        "(`FindAllSubmatchIndex` for the case with captures); the cases marked *through `Matches`* "
+        "walk the lazy range `re->Matches(text)` instead (with `.groups = true` for captures), "
+        "keeping every match's offsets as the peers do, and are counted only (their match test "
+        "would repeat the case they are made from). PCRE2: a loop of `pcre2_match` "
         "calls, each from the end of the previous match, keeping the offsets in the ovector. "
         "Boost.Regex and std::regex: `cregex_iterator`. Every engine keeps the start and end of "
         "each match (and of each group, for the case with captures); before timing, the peers' "
@@ -591,7 +594,9 @@ def memory_section(results):
         "Bytes allocated through `operator new` during one operation (the memory benchmark "
         "counts every allocation of its process): the peak above what was live before it, and "
         "what its result still holds afterwards. The text is the English lines that fit in "
-        "1 MiB; the pattern matches at every position, mostly empty.",
+        "1 MiB; the pattern matches at every position, mostly empty. `FindAllIndex` returns every "
+        "match's {start, end} list, which the caller keeps; the lazy range `Matches` is walked "
+        "to its end keeping nothing.",
         "",
         "| Case | Pattern and operation | Matches | Peak | Result keeps | Peak per match |",
         "|---|---|---|---|---|---|",

@@ -167,6 +167,10 @@ struct Case {
   // property, which Velmora's \p{Han} means.
   std::string pcre2Pattern = {};
   const RunOf* run = nullptr;  // for a worst case, what its text is a run of
+  // Counted by walking Velmora's lazy range re->Matches(text) rather than
+  // FindAllIndex; the match test would repeat the case it is made from, so
+  // such a case is counted only.
+  bool range = false;
 };
 
 Case Make(std::string name, std::string pattern, const std::string& (*text)(),
@@ -198,6 +202,14 @@ Case UnicodeCase(std::string name, std::string pattern, const std::string& (*tex
 Case ScriptCase(std::string name, const std::string& script, const std::string& suffix) {
   Case c = UnicodeCase(std::move(name), "\\p{" + script + "}" + suffix, Mixed);
   c.pcre2Pattern = "\\p{sc:" + script + "}" + suffix;
+  return c;
+}
+
+// `c` counted through Velmora's lazy range of matches.
+Case ThroughRange(Case c) {
+  c.name += "_range";
+  c.shown += " through `Matches`";
+  c.range = true;
   return c;
 }
 
@@ -245,6 +257,8 @@ std::vector<Case> Cases() {
       ScriptCase("mixed_greek", "Greek", ""),
       UnicodeCase("mixed_letters", "\\p{L}+", Mixed),
       Make("email_captures", R"((\w+)@(\w+)\.com)", Emails, true),
+      ThroughRange(Make("en_word_pair", R"(\w+\s+\w+)", English)),
+      ThroughRange(Make("email_captures", R"((\w+)@(\w+)\.com)", Emails, true)),
       Pathological("patho_nested_star_n", "(a*)*b", RunA, RunOfA),
       Pathological("patho_nested_star_2n", "(a*)*b", RunA2, RunOfA),
       Pathological("patho_double_plus_n", "(x+x+)+y", RunX, RunOfX),
@@ -315,10 +329,13 @@ void Ceiling(benchmark::State& state, bool literal) {
   for (const Case& c : cases) {
     vb::RegisterCase<Matches>(
         "search_count", c.name, c.shown, [c] { return std::string_view(c.text()); },
-        [c](EngineKind kind) { return MakePart<Matches>(c, kind, vb::CountOps{c.captures}); },
+        [c](EngineKind kind) {
+          return MakePart<Matches>(c, kind, vb::CountOps{c.captures, c.range});
+        },
         vb::CountTraits());
   }
   for (const Case& c : cases) {
+    if (c.range) continue;
     vb::RegisterCase<Found>(
         "search_match", c.name, c.shown, [c] { return std::string_view(c.text()); },
         [c](EngineKind kind) { return MakePart<Found>(c, kind, vb::MatchOps{c.captures}); },

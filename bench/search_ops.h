@@ -122,8 +122,10 @@ Result<T> Guarded(const char* engine, Step step) {
 // Boost's and std's iterators. Every engine keeps the offsets it finds.
 struct CountOps {
   bool captures;
+  bool range = false;  // Velmora walks the lazy range re->Matches(text) instead
 
   Engine<Matches> Velmora(std::shared_ptr<regexp::Regexp> re) const {
+    if (range) return VelmoraRange(std::move(re));
     const auto find = [re, captures = captures](std::string_view text) {
       return captures ? re->FindAllSubmatchIndex(AsBytes(text), -1)
                       : re->FindAllIndex(AsBytes(text), -1);
@@ -144,6 +146,25 @@ struct CountOps {
               auto all = find(text);
               benchmark::DoNotOptimize(all);
             }};
+  }
+
+  // The lazy range, keeping each match's offsets as the peers do, so that
+  // the figure compares with theirs and with FindAllIndex.
+  Engine<Matches> VelmoraRange(std::shared_ptr<regexp::Regexp> re) const {
+    return {[re, captures = captures](std::string_view text) -> Result<Matches> {
+              Matches m;
+              for (const regexp::Match& match : re->Matches(text, {.groups = captures})) {
+                ++m.count;
+                if (captures) {
+                  m.groups.insert(m.groups.end(), match.groups.begin(), match.groups.end());
+                } else {
+                  m.groups.push_back(match.start);
+                  m.groups.push_back(match.end);
+                }
+              }
+              return m;
+            },
+            {}};
   }
 
   // The untimed pass lets PCRE2 check that the text is valid UTF-8; the

@@ -1,39 +1,53 @@
-// How long the main window keeps its user waiting on a text of several megabytes: putting the
-// text into the content box (the length label follows), typing one more character, and each
-// click of the verify button until its verdict box is on the screen. The program's own start-up
-// and handlers run in this process; a hook notes when the verdict box is activated and closes it.
+// How long the main window keeps its user waiting on a large text: putting the text into the
+// content box (the length label follows), typing more characters, and each click of the verify
+// button until its verdict box is on the screen. The program's own start-up and handlers run in
+// this process; a hook notes when the verdict box is created and activated, and closes it.
 //
-//   large_text_bench.exe [megabytes]     (default 10)
+//   large_text_bench.exe [size]     size in bytes, with k or m for kilo- or megabytes (default
+//                                   10m; a plain number is megabytes)
 //
-// Prints one line per measurement on standard output.
+// Prints one line per measurement on standard output. Each keystroke is split into the length
+// label's refresh (the program's own handler) and the rest, which is the edit control's own
+// work; each click into the time until the verdict box is created (the program's handler: the
+// texts read, normalised, compiled and searched) and the time the system takes to show the box.
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cwchar>
 #include <string>
+#include <vector>
 
+#include "Src/check.h"
+#include "Src/handlers.h"
 #include "Src/main_window.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-Clock::time_point verdictShown;
-std::wstring verdictTitle;
+Clock::time_point boxCreated;
+Clock::time_point boxShown;
+std::wstring boxTitle;
 
-// Notes the moment a message box is activated, and closes it as its OK button would.
+// Notes the moments a message box is created and activated, and closes it as its OK button
+// would.
 LRESULT CALLBACK WatchBoxes(int code, WPARAM wParam, LPARAM lParam) {
-  if (code == HCBT_ACTIVATE) {
+  if (code == HCBT_CREATEWND || code == HCBT_ACTIVATE) {
     const auto box = reinterpret_cast<HWND>(wParam);
     wchar_t className[16] = {};
     GetClassNameW(box, className, 16);
     if (std::wcscmp(className, L"#32770") == 0) {
-      verdictShown = Clock::now();
-      wchar_t title[64] = {};
-      GetWindowTextW(box, title, 64);
-      verdictTitle = title;
-      PostMessageW(box, WM_COMMAND, IDOK, 0);
+      if (code == HCBT_CREATEWND) {
+        boxCreated = Clock::now();
+      } else {
+        boxShown = Clock::now();
+        wchar_t title[64] = {};
+        GetWindowTextW(box, title, 64);
+        boxTitle = title;
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+      }
     }
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
@@ -43,21 +57,88 @@ double MillisecondsSince(Clock::time_point start, Clock::time_point end = Clock:
   return std::chrono::duration<double, std::milli>(end - start).count();
 }
 
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
 // Lines of English words, `bytes` long, ending in a line that names a lazy cat.
 std::string LargeText(size_t bytes) {
   const std::string line = "the quick brown fox jumps over the lazy dog 0123456789\r\n";
+  const std::string last = "and last of all a lazy cat";
   std::string text;
   text.reserve(bytes + line.size());
-  while (text.size() + line.size() < bytes) text += line;
-  text += "and last of all a lazy cat";
+  while (text.size() + line.size() + last.size() < bytes) text += line;
+  text += last;
   return text;
+}
+
+size_t SizeArgument(const wchar_t* argument) {
+  wchar_t* unit = nullptr;
+  const long long number = std::wcstoll(argument, &unit, 10);
+  if (number <= 0) return size_t{10} << 20;
+  if (*unit == L'k' || *unit == L'K') return static_cast<size_t>(number) << 10;
+  if (*unit == L'b' || *unit == L'B') return static_cast<size_t>(number);
+  return static_cast<size_t>(number) << 20;
+}
+
+// Types `count` characters at the end of the content box, one at a time; prints the medians of
+// the whole keystroke and of the length label's refresh within it.
+void TimeKeystrokes(int count) {
+  HWND box = velmora::txtContent->Handle();
+  std::vector<double> keystrokes;
+  std::vector<double> labels;
+  for (int i = 0; i < count; ++i) {
+    const int end = GetWindowTextLengthW(box);
+    SendMessageW(box, EM_SETSEL, static_cast<WPARAM>(end), end);
+    auto start = Clock::now();
+    SendMessageW(box, WM_CHAR, L'!', 0);
+    keystrokes.push_back(MillisecondsSince(start));
+    // The handler that the keystroke ran, once more on its own.
+    start = Clock::now();
+    velmora::txtContent_OnTextChanged();
+    labels.push_back(MillisecondsSince(start));
+  }
+  const double keystroke = Median(keystrokes);
+  const double label = Median(labels);
+  std::printf(
+      "one more character typed (median of %d): %.2f ms; length label %.2f ms, edit control "
+      "%.2f ms (label %s)\n",
+      count, keystroke, label, keystroke - label, velmora::lblLength->Text().c_str());
+}
+
+// The steps of a click of the verify button on the content box's text, each timed on its own:
+// the text read out of the control as UTF-8 (also with the system's converter, for comparison),
+// normalised, and searched with a literal pattern.
+void TimeClickParts() {
+  std::string text;
+  auto start = Clock::now();
+  velmora::txtContent->ReadText(
+      [&text](std::wstring_view wide) { text = velmora::utf8FromUtf16(wide); });
+  const double read = MillisecondsSince(start);
+  std::string bySystem;
+  start = Clock::now();
+  velmora::txtContent->ReadText(
+      [&bySystem](std::wstring_view wide) { bySystem = toolkit::ToUtf8(wide); });
+  const double readBySystem = MillisecondsSince(start);
+  start = Clock::now();
+  const std::string normal = velmora::getNormalContent(text);
+  const double normalised = MillisecondsSince(start);
+  start = Clock::now();
+  const auto expression = velmora::createRegex("Zarathustra", velmora::getSyntaxFlags({}));
+  const bool matched = expression && (*expression)->MatchString(normal);
+  const double searched = MillisecondsSince(start);
+  std::printf(
+      "parts of a click: content read as UTF-8 %.1f ms (%s the system's converter, which "
+      "takes %.1f ms), normalised %.1f ms, compiled and searched for a literal %.1f ms (%s)\n",
+      read, text == bySystem ? "the same as" : "NOT THE SAME AS", readBySystem, normalised,
+      searched, matched ? "found" : "not found");
 }
 
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
-  const long megabytes = *commandLine ? std::wcstol(commandLine, nullptr, 10) : 10;
-  const std::string text = LargeText(static_cast<size_t>(megabytes > 0 ? megabytes : 10) << 20);
+  const std::string text = LargeText(SizeArgument(*commandLine ? commandLine : L"10"));
 
   velmora::startUp();
   const HHOOK hook = SetWindowsHookExW(WH_CBT, &WatchBoxes, nullptr, GetCurrentThreadId());
@@ -66,21 +147,29 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
   (void)velmora::txtContent->SetText(text);
   std::printf("content box filled with %zu bytes: %.0f ms (label %s)\n", text.size(),
               MillisecondsSince(start), velmora::lblLength->Text().c_str());
-
   start = Clock::now();
-  const int end = GetWindowTextLengthW(velmora::txtContent->Handle());
-  SendMessageW(velmora::txtContent->Handle(), EM_SETSEL, static_cast<WPARAM>(end), end);
-  SendMessageW(velmora::txtContent->Handle(), WM_CHAR, L'!', 0);
-  std::printf("one more character typed: %.0f ms (label %s)\n", MillisecondsSince(start),
-              velmora::lblLength->Text().c_str());
+  (void)velmora::txtContent->SetText(text);
+  std::printf("the same text set again: %.2f ms\n", MillisecondsSince(start));
 
-  const char* patterns[] = {"lazy\\s+cat!$", "Zarathustra", "(?m)^and\\x20last", "\\p{Han}"};
+  TimeKeystrokes(15);
+  TimeClickParts();
+
+  const char* patterns[] = {"lazy cat", "lazy\\s+cat!$", "Zarathustra", "(?m)^and\\x20last",
+                            "\\p{Han}"};
   for (const char* pattern : patterns) {
     (void)velmora::txtPattern->SetText(pattern);
-    start = Clock::now();
-    SendMessageW(velmora::btnCheck->Handle(), BM_CLICK, 0, 0);
-    std::printf("verify %-16s -> %s: %.0f ms to the verdict box\n", pattern,
-                toolkit::ToUtf8(verdictTitle).c_str(), MillisecondsSince(start, verdictShown));
+    std::vector<double> own;
+    std::vector<double> shown;
+    for (int round = 0; round < 3; ++round) {
+      start = Clock::now();
+      SendMessageW(velmora::btnCheck->Handle(), BM_CLICK, 0, 0);
+      own.push_back(MillisecondsSince(start, boxCreated));
+      shown.push_back(MillisecondsSince(boxCreated, boxShown));
+    }
+    std::printf(
+        "verify %-16s -> %s: %.1f ms until the box is created, then %.1f ms until it "
+        "shows (medians of 3)\n",
+        pattern, toolkit::ToUtf8(boxTitle).c_str(), Median(own), Median(shown));
     std::fflush(stdout);
   }
 

@@ -16,10 +16,10 @@ TEST(GetLengthText, CountsBytesWithoutCarriageReturns) {
   const LengthCase cases[] = {
       {"", "长度为:0"},
       {"a", "长度为:1"},
-      {"中文", "长度为:6"},                 // three bytes per Chinese character
-      {"a\r\nb", "长度为:3"},               // a typed line break counts 1
-      {"\xF0\x9F\x98\x80", "长度为:4"},     // beyond U+FFFF: four bytes
-      {"  a  ", "长度为:5"},                // no trimming
+      {"中文", "长度为:6"},              // three bytes per Chinese character
+      {"a\r\nb", "长度为:3"},            // a typed line break counts 1
+      {"\xF0\x9F\x98\x80", "长度为:4"},  // beyond U+FFFF: four bytes
+      {"  a  ", "长度为:5"},             // no trimming
       {"\r\r\r", "长度为:0"},
       {std::string(1, '\0') + "x", "长度为:2"},
   };

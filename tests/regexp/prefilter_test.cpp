@@ -1,7 +1,9 @@
 // The prefilter against the breadth-first machine: Next never passes over a
 // place where the machine finds a match, an exact prefilter's MatchLengthAt
 // gives the machine's match, and Build declines patterns no scan can help.
-// Tables of patterns and texts first, then generated patterns and texts.
+// Tables of patterns and texts first, then generated patterns and texts,
+// each with the AVX2 kernels (where the processor has them) and with the
+// SSE2 baseline forced.
 #include "Regexp/prefilter.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "Regexp/cpu.h"
+#include "Regexp/prefilter_simd.h"
 #include "Regexp/record.h"
 #include "Regexp/regexp.h"
 #include "Regexp/strategy.h"
@@ -84,6 +88,16 @@ int CheckOnSuffixes(const Regexp& re, const Prefilter& f, std::string_view text)
   return failures;
 }
 
+// Forces the baseline kernels while a test holds it, or leaves the choice to
+// the processor.
+class Kernels {
+ public:
+  explicit Kernels(bool baseline) { detail::simd::ForceBaseline(baseline); }
+  ~Kernels() { detail::simd::ForceBaseline(false); }
+  Kernels(const Kernels&) = delete;
+  Kernels& operator=(const Kernels&) = delete;
+};
+
 struct Built {
   std::shared_ptr<Regexp> first;    // leftmost-first
   std::shared_ptr<Regexp> longest;  // leftmost-longest
@@ -139,7 +153,12 @@ TEST(PrefilterTest, BuildsAndTellsExactLiterals) {
       {"foo\\w+", false},
       {"\\bfoo", false},
       {"^abc", false},
-      {"[xz]\\d", false},
+      {"[xz]\\w", false},
+      {"[xz]\\d", true},  // two small classes: five literals, each a choice of two
+      {"(?i)\u0448\u0435\u0440\u043B\u043E\u043A", true},
+      {"\u0425\u043E\u043B\u043C\u0441", true},
+      {"(?i)\u03C3\u03BF\u03C6\u03AF\u03B1", true},
+      {"(?i)\u65E5\u672C", true},
       {"ab+c", false},
       {"(?i)straße", true},
   };
@@ -169,6 +188,21 @@ TEST(PrefilterTest, MatchLengthFollowsTheMatchingMode) {
       {"Mo|Moses", "Moses", 0, 2, 5},
       {"abc", "ab", 0, -1, -1},  // runs off the end of the text
       {"\xC3\xA9", "\xC3\xA9", 0, 2, 2},
+      // A letter and its capital differ in both bytes (р D1 80, Р D0 A0):
+      // a text that takes one byte from each is another letter.
+      {"(?i)\u0440", "\u0420", 0, 2, 2},
+      {"(?i)\u0440", "\u0440", 0, 2, 2},
+      {"(?i)\u0440", "\u0400", 0, -1, -1},
+      {"(?i)\u0440", "\u0460", 0, -1, -1},
+      {"(?i)\u0448\u0435\u0440", "\u0428\u0415\u0420!", 0, 6, 6},
+      {"(?i)\u0448\u0435\u0440", "\u0428\u0415\u0460", 0, -1, -1},
+      {"(?i)\u03C3", "\u03C2", 0, 2, 2},  // three members: σ, ς, Σ
+      {"(?i)\u03C3", "\u03A3", 0, 2, 2},
+      {"[xz]\\d", "z7", 0, 2, 2},
+      {"[xz]\\d", "y7", 0, -1, -1},
+      {"[\u0430\u044F]", "\u0430", 0, 2, 2},  // а D0 B0, я D1 8F
+      {"[\u0430\u044F]", "\u0410", 0, -1, -1},
+      {"[\u0430\u044F]", "\u040F", 0, -1, -1},
   };
   for (const auto& row : rows) {
     const Built b = Build(row.pattern);
@@ -204,11 +238,26 @@ std::vector<std::string> ScanTexts() {
   for (int i = 0; i < 12; ++i)
     mixed += std::string(static_cast<std::size_t>(i), 'a') + "Jacob" + "\xC3\xA9";
   texts.push_back(mixed);
+  // Cyrillic, Greek and Chinese over more than one 128-byte round of the
+  // wide kernels, the words in either case and mixed with the letters that
+  // share one of their bytes (Ѐ D0 80 and Ѡ D1 A0 beside р D1 80, Р D0 A0).
+  const std::string words =
+      "\u0428\u0435\u0440\u043B\u043E\u043A \u0425\u043E\u043B\u043C\u0441 "
+      "\u0448\u0435\u0400\u043B\u043E\u043A \u0428\u0415\u0460\u041B\u041E\u041A "
+      "\u03A3\u039F\u03A6\u0399\u0391 \u03C3\u03BF\u03C6\u03AF\u03B1 "
+      "\u65E5\u672C\u8A9E \u6F22\u5B57 \u0420 \u0400 \u0460 \u0430\u0431 \u044F\u0431";
+  for (std::size_t pad : {0u, 1u, 31u, 97u, 127u}) {
+    std::string text(pad, '.');
+    for (int i = 0; i < 3; ++i) text += "\u043F\u0440\u0438 \u0432\u0441\u0435\u0445 " + words;
+    texts.push_back(text);
+  }
+  std::string far(300, ' ');
+  far += "\u0448\u0435\u0440\u043B\u043E\u043A";
+  texts.push_back(far);
   return texts;
 }
 
-TEST(PrefilterTest, NeverPassesOverAMatchInTables) {
-  MachineOnly machine;
+void CheckTables() {
   const char* const patterns[] = {
       "Jerusalem",
       "(?i)jerusalem",
@@ -238,6 +287,13 @@ TEST(PrefilterTest, NeverPassesOverAMatchInTables) {
       "(x)(y)(z)",
       "(?i)abc|ABD",
       "Mo|Moses",
+      "\u0425\u043E\u043B\u043C\u0441",
+      "(?i)\u0448\u0435\u0440\u043B\u043E\u043A",
+      "(?i)\u0440",
+      "(?i)\u03C3\u03BF\u03C6\u03AF\u03B1",
+      "\u65E5\u672C\u8A9E|\u6F22\u5B57",
+      "(?i)\u0448\u0435\u0440|\u0445\u043E\u043B\u043C\u0441",
+      "[\u0430\u044F]\u0431",
   };
   const std::vector<std::string> texts = ScanTexts();
   for (const char* pattern : patterns) {
@@ -250,15 +306,89 @@ TEST(PrefilterTest, NeverPassesOverAMatchInTables) {
   }
 }
 
+TEST(PrefilterTest, NeverPassesOverAMatchInTables) {
+  MachineOnly machine;
+  for (const bool baseline : {false, true}) {
+    SCOPED_TRACE(baseline ? "baseline kernels" : "the processor's kernels");
+    Kernels kernels(baseline);
+    CheckTables();
+  }
+}
+
+TEST(PrefilterTest, TheSwitchForcesTheBaselineKernels) {
+  {
+    Kernels kernels(true);
+    EXPECT_FALSE(detail::simd::Avx2Active());
+  }
+  Kernels kernels(false);
+  EXPECT_EQ(detail::simd::Avx2Active(), detail::simd::Available() && detail::HasAvx2());
+}
+// Texts of a few hundred kilobytes where the bytes that look rarest in a
+// literal are everywhere: the scans measure the text, change their pair of
+// offsets or give up the rare byte, and must still stop at every match.
+// Each text is made of pieces that cannot form a match with their
+// neighbours, and the matches are placed at known offsets.
+TEST(PrefilterTest, AdaptsToTheTextWithoutPassingAMatch) {
+  const struct {
+    const char* pattern;
+    std::vector<std::string> fillers;  // near misses, none a match
+    std::string match;                 // a text the pattern matches whole
+  } rows[] = {
+      {"(?i)\u0442\u0445\u0435 \u043B\u043E\u0440\u0434",
+       {"\u0442\u0445\u0435 \u043B\u043E\u0440 ", "\u0442\u0430\u0435 ",
+        "\u0422\u0425\u0415 \u0432\u043E\u0440\u0434 ", "\u0442\u0445\u0435 ",
+        "\u043B\u043E\u0440\u0442 "},
+       "\u0422\u0445\u0415 \u041B\u043E\u0420\u0434"},
+      {"\u0428\u0435\u0440\u043B\u043E\u043A",
+       {"\u0428\u0435\u0440\u043B\u043E ", "\u0448\u0435\u0440\u043B\u043E\u043A ", "\u0428 ",
+        "\u0435\u0440\u043B\u043E\u043A "},
+       "\u0428\u0435\u0440\u043B\u043E\u043A"},
+      {"\u798F\u5C14\u6469\u65AF",
+       {"\u798F\u5C14\u6469 ", "\u5C14\u6469\u65AF ", "\u798F\u5C14 "},
+       "\u798F\u5C14\u6469\u65AF"},
+      {"(?i)jerusalem", {"jerusale ", "JERUSA ", "erusalem "}, "jErUsAlEm"},
+  };
+  for (const bool baseline : {false, true}) {
+    Kernels kernels(baseline);
+    for (const auto& row : rows) {
+      oracle::Rng rng(11);
+      std::string text;
+      std::vector<std::size_t> expected;
+      while (text.size() < 300 * 1024) {
+        if (rng.Below(200) == 0) {
+          expected.push_back(text.size());
+          text += row.match;
+          text += ' ';
+        } else {
+          text += row.fillers[static_cast<std::size_t>(
+              rng.Below(static_cast<int>(row.fillers.size())))];
+        }
+      }
+      // Twice: the second search starts from what the first one learnt.
+      for (int pass = 0; pass < 2; ++pass) {
+        const Built b = Build(row.pattern);
+        ASSERT_TRUE(b.prefilter && b.prefilter->Exact()) << row.pattern;
+        std::vector<std::size_t> found;
+        for (std::size_t at = b.prefilter->Next(text, 0); at != npos;
+             at = b.prefilter->Next(text, at + 1)) {
+          if (b.prefilter->MatchLengthAt(text, at, false) >= 0) found.push_back(at);
+        }
+        EXPECT_EQ(found, expected) << row.pattern << (baseline ? " baseline" : "");
+      }
+    }
+  }
+}
+
 // Patterns built from the pieces a prefilter looks through: literals over a
 // small alphabet (with two- and three-byte characters and letters whose
 // fold orbits leave ASCII), alternations, groups, (?i), small classes,
 // repetitions, conditions, and a tail that ends the literal part.
 std::string GeneratePrefilterPattern(oracle::Rng& rng) {
-  static const char* const words[] = {"a", "b", "ab", "ba", "abc", "bca", "Ab",  "k",
-                                      "s", "é", "日", "aé", "x",   "xy",  "cab", "abab"};
-  static const char* const atoms[] = {"[ab]", "[a-c]",   "[Kk]", "b+",
-                                      "a?",   "(?:ab)*", "c{2}", "[^a]"};
+  static const char* const words[] = {
+      "a",  "b", "ab", "ba",  "abc",  "bca",    "Ab",           "k",      "s",           "é", "日",
+      "aé", "x", "xy", "cab", "abab", "\u0440", "\u0448\u0440", "\u03C3", "\u0420\u044F"};
+  static const char* const atoms[] = {"[ab]", "[a-c]", "[Kk]",          "b+", "a?", "(?:ab)*",
+                                      "c{2}", "[^a]",  "[\u0440\u044F]"};
   static const char* const tails[] = {"", "", "", "\\w", ".", "b*", "\\b", "$", "(?:c|)", "[ab]+"};
   std::string pattern;
   if (rng.OneIn(4)) pattern += "(?i)";
@@ -311,19 +441,25 @@ std::string GeneratePrefilterText(oracle::Rng& rng, int maxChars) {
                                       "\xE2\x84\xAA",
                                       "\xC5\xBF",
                                       "\xFF",
-                                      "\xC3"};
+                                      "\xC3",
+                                      "\u0440",
+                                      "\u0420",
+                                      "\u0400",
+                                      "\u0460",
+                                      "\u0448",
+                                      "\u044F",
+                                      "\u03C3",
+                                      "\u03C2",
+                                      "\u03A3"};
   std::string text;
   const int count = rng.Below(maxChars + 1);
   for (int i = 0; i < count; ++i) text += chars[rng.Below(std::size(chars))];
   return text;
 }
 
-TEST(PrefilterTest, NeverPassesOverAMatchOnGeneratedCases) {
-  MachineOnly machine;
+// Returns the failures; counts the prefilters built and the exact ones.
+int CheckGenerated(long cases, int& built, int& exact) {
   oracle::Rng rng(oracle::SeedFromEnvironment(20250301));
-  const long cases = oracle::CasesFromEnvironment(1500);
-  int built = 0;
-  int exact = 0;
   int failures = 0;
   for (long i = 0; i < cases && failures < 10; ++i) {
     const std::string pattern = GeneratePrefilterPattern(rng);
@@ -332,15 +468,30 @@ TEST(PrefilterTest, NeverPassesOverAMatchOnGeneratedCases) {
     ++built;
     exact += b.prefilter->Exact() ? 1 : 0;
     for (int t = 0; t < 3; ++t) {
-      // Some texts long enough for the 16-byte scans.
-      const std::string text = GeneratePrefilterText(rng, t == 0 ? 60 : 12);
+      // Some texts long enough for the 16-byte scans, a few for rounds of
+      // the 32-byte ones.
+      const int chars = t == 0 ? (i % 8 == 0 ? 200 : 60) : 12;
+      const std::string text = GeneratePrefilterText(rng, chars);
       failures += CheckOnSuffixes(*b.first, *b.prefilter, text);
       failures += CheckOnSuffixes(*b.longest, *b.prefilter, text);
     }
   }
-  // The generator must keep reaching both kinds of prefilter.
-  EXPECT_GT(built, cases / 3);
-  EXPECT_GT(exact, cases / 10);
+  return failures;
+}
+
+TEST(PrefilterTest, NeverPassesOverAMatchOnGeneratedCases) {
+  MachineOnly machine;
+  const long cases = oracle::CasesFromEnvironment(1500);
+  for (const bool baseline : {false, true}) {
+    SCOPED_TRACE(baseline ? "baseline kernels" : "the processor's kernels");
+    Kernels kernels(baseline);
+    int built = 0;
+    int exact = 0;
+    CheckGenerated(cases, built, exact);
+    // The generator must keep reaching both kinds of prefilter.
+    EXPECT_GT(built, cases / 3);
+    EXPECT_GT(exact, cases / 10);
+  }
 }
 
 }  // namespace

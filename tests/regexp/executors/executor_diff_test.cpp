@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Regexp/prefilter_simd.h"
 #include "Regexp/strategy.h"
 #include "tests/regexp/executors/transcript.h"
 #include "tests/regexp/oracle/generate.h"
@@ -78,6 +79,10 @@ const Chosen kChosenPatterns[] = {
     {"\\p{Greek}", Perl},
     {"\\p{Cyrillic}+", Perl},
     {"(?i)σίσυφος|привет", Perl},
+    {"Санкт-Петербург", Perl},
+    {"(?i)москва|日本語", Perl},
+    {"(?i)пРиВеТ", Perl},
+    {"[рР]ивет|[аяΩ]", Perl},
     {"(?i)k|ſ", Perl},
     {"\\x{FFFD}+", Perl},
     {"[^a]+", Perl},
@@ -102,7 +107,7 @@ const Chosen kChosenPatterns[] = {
     {"(\\pL)(\\PL)", Perl},
 };
 
-TEST(ExecutorDiffTest, ChosenPatternsOverLongerTexts) {
+void CheckChosenPatterns() {
   const std::vector<std::string> texts = ChosenTexts();
   for (const Chosen& c : kChosenPatterns) {
     for (const bool longest : {false, true}) {
@@ -115,6 +120,17 @@ TEST(ExecutorDiffTest, ChosenPatternsOverLongerTexts) {
       }
     }
   }
+}
+
+TEST(ExecutorDiffTest, ChosenPatternsOverLongerTexts) {
+  CheckChosenPatterns();
+}
+
+// The scans' wide kernels where the processor has them, and the baseline.
+TEST(ExecutorDiffTest, ChosenPatternsWithTheBaselineKernels) {
+  detail::simd::ForceBaseline(true);
+  CheckChosenPatterns();
+  detail::simd::ForceBaseline(false);
 }
 
 // An alternation of literals, which the scans for literals answer on their

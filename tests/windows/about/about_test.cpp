@@ -52,8 +52,7 @@ TEST_F(AboutTest, EachOpeningPrintsTheSevenConstructionLinesAndNothingMore) {
     SCOPED_TRACE(opening);
     bool leftOpen = true;
     HWND dialog = nullptr;
-    EXPECT_EQ(OpenAbout(owner_.get(),
-                        {[&dialog](HWND d) {
+    EXPECT_EQ(OpenAbout(owner_.get(), {[&dialog](HWND d) {
                           dialog = d;
                           PressKey(d);
                         }},
@@ -139,7 +138,8 @@ TEST_F(AboutTest, LabelsAndLinksShowTheirTextsAtTheirBounds) {
       {L"Static", L"Brisanthe", {34, 195, 65, 14}},
       {L"Static", L"官方网址:", {34, 240, 65, 14}},
       {L"Static", L"联系方式:", {34, 270, 65, 14}},
-      {L"Static", L"o(∩_∩)o 软件是免费的。如果你喜欢它，请将它介绍给你身边的朋友们。",
+      {L"Static",
+       L"o(∩_∩)o 软件是免费的。如果你喜欢它，请将它介绍给你身边的朋友们。",
        {138, 360, 400, 14}},
       {L"SysLink", Markup(velmora::endpoints::kMakerSiteUrl), {138, 240, 150, 14}},
       {L"SysLink", L"<a>Update</a>", {295, 240, 43, 14}},
@@ -201,9 +201,9 @@ TEST_F(AboutTest, ClientAreaGivesItsLabelsAHollowBrushAndTransparentText) {
               HDC dc = CreateCompatibleDC(nullptr);
               SetBkMode(dc, OPAQUE);
               const HWND label = ChildWithText(d, L"程序版本:").handle;
-              const auto answer = SendMessageW(ClientOf(d), WM_CTLCOLORSTATIC,
-                                               reinterpret_cast<WPARAM>(dc),
-                                               reinterpret_cast<LPARAM>(label));
+              const auto answer =
+                  SendMessageW(ClientOf(d), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                               reinterpret_cast<LPARAM>(label));
               GetObjectW(reinterpret_cast<HBRUSH>(answer), sizeof brush, &brush);
               mode = GetBkMode(dc);
               DeleteDC(dc);
@@ -237,25 +237,24 @@ TEST_F(AboutTest, AnyButtonOnALinkOpensItsTargetAndLeavesTheDialogOpen) {
   HWND dialog = nullptr;
   bool openAfterPresses = false;
   bool leftOpen = true;
-  const auto lines = OpenAbout(
-      owner_.get(),
-      {[&](HWND d) {
-         dialog = d;
-         for (const Link& link : links) {
-           const HWND handle = ChildWithText(d, link.markup).handle;
-           // On the link's text, near its left end.
-           const LPARAM at = MAKELPARAM(4, 7);
-           for (const Press& press : presses) {
-             PostMessageW(handle, press.down, 0, at);
-             PostMessageW(handle, press.up, 0, at);
-           }
-         }
-       },
-       [&](HWND d) {
-         openAfterPresses = IsWindow(d) && IsWindowVisible(d);
-         PressKey(d);
-       }},
-      &leftOpen);
+  const auto lines = OpenAbout(owner_.get(),
+                               {[&](HWND d) {
+                                  dialog = d;
+                                  for (const Link& link : links) {
+                                    const HWND handle = ChildWithText(d, link.markup).handle;
+                                    // On the link's text, near its left end.
+                                    const LPARAM at = MAKELPARAM(4, 7);
+                                    for (const Press& press : presses) {
+                                      PostMessageW(handle, press.down, 0, at);
+                                      PostMessageW(handle, press.up, 0, at);
+                                    }
+                                  }
+                                },
+                                [&](HWND d) {
+                                  openAfterPresses = IsWindow(d) && IsWindowVisible(d);
+                                  PressKey(d);
+                                }},
+                               &leftOpen);
   EXPECT_TRUE(openAfterPresses);
   EXPECT_FALSE(leftOpen);
 
@@ -335,6 +334,8 @@ TEST_F(AboutTest, AKeyPressClosesTheDialog) {
       {"F1", posted(VK_F1)},
       {"escape", posted(VK_ESCAPE)},
       {"enter, which the dialog manager turns into a command", posted(VK_RETURN)},
+      {"tab, which the dialog manager would keep", posted(VK_TAB)},
+      {"an arrow key, which the dialog manager would keep", posted(VK_DOWN)},
       {"a real key press",
        [](HWND) {
          INPUT inputs[2]{};
@@ -349,6 +350,43 @@ TEST_F(AboutTest, AKeyPressClosesTheDialog) {
     bool leftOpen = true;
     EXPECT_EQ(OpenAbout(owner_.get(), {row.press}, &leftOpen), SevenLines());
     EXPECT_FALSE(leftOpen);
+  }
+}
+
+// A real click on a link opens it and gives the link the keyboard focus; a key press then
+// still closes the dialog, the focused link being part of it.
+TEST_F(AboutTest, AKeyPressClosesTheDialogAfterAClickOnALink) {
+  const std::vector<WPARAM> keys{'A', VK_SPACE, VK_RETURN, VK_TAB};
+  for (const WPARAM key : keys) {
+    SCOPED_TRACE(testing::Message() << "key " << key);
+    const size_t callsBefore = shell_.Calls().size();
+    HWND link = nullptr;
+    HWND focus = nullptr;
+    bool openAfterClick = false;
+    bool leftOpen = true;
+    const auto lines =
+        OpenAbout(owner_.get(),
+                  {[&](HWND d) {
+                     link = ChildWithText(d, L"<a>Update</a>").handle;
+                     // On the link's text, near its left end.
+                     RECT bounds{};
+                     GetWindowRect(link, &bounds);
+                     about_test::ClickAt({bounds.left + 4, bounds.top + 7}, MouseButton::Left);
+                   },
+                   [&](HWND d) {
+                     openAfterClick = IsWindowVisible(d) != FALSE;
+                     focus = GetFocus();
+                     PostMessageW(focus, WM_KEYDOWN, key, 0x00000001);
+                   }},
+                  &leftOpen);
+    EXPECT_TRUE(openAfterClick) << "the click on the link kept the dialog";
+    EXPECT_EQ(focus, link) << "the click gave the link the focus";
+    EXPECT_FALSE(leftOpen) << "the key press closed the dialog";
+    std::vector<std::string> expected = SevenLines();
+    expected.push_back("OpenUrl: " + std::string(about_test::kUpdateUrl));
+    EXPECT_EQ(lines, expected);
+    ASSERT_EQ(shell_.Calls().size(), callsBefore + 1);
+    EXPECT_EQ(shell_.Calls().back().file, Wide(about_test::kUpdateUrl));
   }
 }
 

@@ -135,4 +135,37 @@ TEST_F(AboutHookTest, OtherSystemCommandsOpenNothing) {
   }
 }
 
+// A message box over the main window disables it and passes F1 (WM_HELP) on to it: no About
+// dialog opens then, and the window stays disabled; enabled again, F1 opens one.
+TEST_F(AboutHookTest, NoDialogOpensWhileTheMainWindowIsDisabled) {
+  size_t dialogsWhileDisabled = 99;
+  size_t dialogsWhileEnabled = 0;
+  bool stillDisabled = false;
+  const auto lines = TraceOf([&] {
+    RunSteps({
+        [&] {
+          EnableWindow(Main(), FALSE);
+          SendMessageW(Main(), WM_HELP, 0, reinterpret_cast<LPARAM>(&helpInfo));
+          PostMessageW(Main(), WM_SYSCOMMAND, velmora::AboutCommand, 0);
+        },
+        [&] {
+          dialogsWhileDisabled = ThreadWindows(kDialogClass).size();
+          stillDisabled = !IsWindowEnabled(Main());
+          EnableWindow(Main(), TRUE);
+          PostMessageW(Main(), WM_SYSCOMMAND, velmora::AboutCommand, 0);
+        },
+        [&] {
+          dialogsWhileEnabled = ThreadWindows(kDialogClass).size();
+          PostMessageW(velmora::currentAbout.hwndForm, WM_CLOSE, 0, 0);
+        },
+        [] {},
+    });
+  });
+  EXPECT_EQ(dialogsWhileDisabled, 0u);
+  EXPECT_TRUE(stillDisabled);
+  EXPECT_EQ(dialogsWhileEnabled, 1u);
+  EXPECT_EQ(lines, kAboutLines) << "one opening, once the window was enabled";
+  EXPECT_TRUE(IsWindowEnabled(Main()));
+}
+
 }  // namespace

@@ -485,10 +485,16 @@ HWND MessageBoxOver(HWND main) {
 }
 
 std::optional<MessageBoxSeen> ClickAndAnswer(HANDLE process, HWND main, HWND button) {
-  if (!PostMessageW(button, BM_CLICK, 0, 0)) {
-    ADD_FAILURE() << "cannot post the click, error " << GetLastError();
-    return std::nullopt;
-  }
+  return ActAndAnswer(process, main, [button] {
+    if (!PostMessageW(button, BM_CLICK, 0, 0)) {
+      ADD_FAILURE() << "cannot post the click, error " << GetLastError();
+    }
+  });
+}
+
+std::optional<MessageBoxSeen> ActAndAnswer(HANDLE process, HWND main,
+                                           const std::function<void()>& act) {
+  act();
   HWND box = nullptr;
   if (!WaitUntil([&] { return (box = MessageBoxOver(main)) != nullptr; }, process)) {
     ADD_FAILURE() << "no message box appeared over the main window";
@@ -515,6 +521,64 @@ std::optional<MessageBoxSeen> ClickAndAnswer(HANDLE process, HWND main, HWND but
     ADD_FAILURE() << "the message box did not close";
   }
   return seen;
+}
+
+HWND FocusIn(HWND window) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;
+  return info.hwndFocus;
+}
+
+void PostKey(HWND window, WPARAM key, bool up) {
+  // A repeat count of 1 and the key's scan code, from which the character is made.
+  const LPARAM scanCode =
+      static_cast<LPARAM>(MapVirtualKeyW(static_cast<UINT>(key), MAPVK_VK_TO_VSC)) << 16;
+  PostMessageW(window, WM_KEYDOWN, key, scanCode | 0x00000001);
+  if (up) PostMessageW(window, WM_KEYUP, key, scanCode | static_cast<LPARAM>(0xC0000001));
+}
+
+bool TabTo(HANDLE process, HWND main, HWND control) {
+  // More presses than the window has tab stops: once around and a little more.
+  for (int press = 0; press < 16; ++press) {
+    HWND focus = FocusIn(main);
+    if (focus == control) return true;
+    if (!focus) {
+      ADD_FAILURE() << "nothing in the program has the focus";
+      return false;
+    }
+    PostKey(focus, VK_TAB, true);
+    if (!WaitUntil([&] { return FocusIn(main) != focus; }, process)) {
+      ADD_FAILURE() << "Tab did not move the focus";
+      return false;
+    }
+  }
+  ADD_FAILURE() << "Tab never reached the control";
+  return false;
+}
+
+void Drain(HANDLE process, HWND edit) {
+  // The marker: the edit's text limit, which nothing else changes; put back afterwards.
+  const LRESULT limit = Send(edit, EM_GETLIMITTEXT);
+  for (WPARAM marker : {WPARAM{1001}, WPARAM{1002}}) {
+    PostMessageW(edit, EM_SETLIMITTEXT, marker, 0);
+    const bool seen = WaitUntil(
+        [&] { return Send(edit, EM_GETLIMITTEXT) == static_cast<LRESULT>(marker); }, process);
+    EXPECT_TRUE(seen) << "the program did not handle its posted messages";
+  }
+  Send(edit, EM_SETLIMITTEXT, static_cast<WPARAM>(limit));
+}
+
+std::vector<HWND> AboutDialogsOver(HWND main) {
+  return Windows(nullptr, [main](HWND window) {
+    return GetWindow(window, GW_OWNER) == main && ClassOf(window) == L"VelmoraToolkitDialog";
+  });
+}
+
+std::vector<HWND> MessageBoxesOver(HWND main) {
+  return Windows(nullptr, [main](HWND window) {
+    return GetWindow(window, GW_OWNER) == main && ClassOf(window) == kMessageBoxClass;
+  });
 }
 
 void DismissMessageBoxes(HANDLE process, HWND main) {

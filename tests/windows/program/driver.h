@@ -126,6 +126,31 @@ struct MessageBoxSeen {
 // presses its OK button and waits until it has gone and `main` takes input again. Nothing (with
 // a failure) when no box came or it did not go.
 std::optional<MessageBoxSeen> ClickAndAnswer(HANDLE process, HWND main, HWND button);
+// The same after `act` (which must not wait for the handler it sets off) instead of a click.
+std::optional<MessageBoxSeen> ActAndAnswer(HANDLE process, HWND main,
+                                           const std::function<void()>& act);
+
+// The window that has the keyboard focus in `window`'s thread, or null.
+HWND FocusIn(HWND window);
+// Posts a key press (and, with `up`, its release) to `window`, as the keyboard would deliver it
+// to the focused window.
+void PostKey(HWND window, WPARAM key, bool up = true);
+// Presses Tab in the program until `control` has the focus: at most once around the window's
+// tab stops. False (with a failure) when it never got it.
+bool TabTo(HANDLE process, HWND main, HWND control);
+// Returns once the program's thread has handled every message posted to it before this call,
+// and what those set off: a marker posted to `edit` behind them, then a second one, is waited
+// for. The edit is left as it was.
+void Drain(HANDLE process, HWND edit);
+// What the system makes of an F1 key press for the focused window (WM_KEYF1, not in the SDK's
+// headers); its default handling sends that window WM_HELP, which goes up to its parent or
+// owner. Posting it stands in for the key, which Wine without a window manager does not route.
+inline constexpr UINT kKeyF1 = 0x004D;
+
+// The About dialogs (the toolkit's dialog class) over `main`, visible or not.
+std::vector<HWND> AboutDialogsOver(HWND main);
+// The message boxes over `main`, visible or not.
+std::vector<HWND> MessageBoxesOver(HWND main);
 
 // The visible message box (class #32770) owned by `main`, or null.
 HWND MessageBoxOver(HWND main);

@@ -3,6 +3,9 @@
 // exit status, and the program built without its icon.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +33,10 @@ std::wstring ProgramPath() {
 
 std::wstring NoIconProgramPath() {
   return program_test::BesideTestBinary(VELMORA_NOICON_PROGRAM);
+}
+
+std::wstring RecordedShellProgramPath() {
+  return program_test::BesideTestBinary(VELMORA_RECORDED_SHELL_PROGRAM);
 }
 
 // What the program prints from its start until its message loop runs; the build without the
@@ -366,6 +373,259 @@ TEST_F(ProgramTest, LengthLabelCountsTheContentsBytesAsItIsTyped) {
   }
   EXPECT_EQ(TextOf(c_.content), "中a\r\né");
   EXPECT_EQ(TextOf(c_.pattern), "中x\r\n");
+}
+
+// Tab reaches each push button, and Enter on it does what a click does, once: one verdict, one
+// copy with its box, the content cleared.
+TEST_F(ProgramTest, EnterOnAButtonReachedWithTabPressesItOnce) {
+  const HANDLE process = program_->Process();
+  // A second press would show a second box right after the first has closed, before the
+  // program answers anything sent to it.
+  const auto expectNoSecondBox = [&] {
+    Send(main_, WM_NULL);
+    EXPECT_TRUE(program_test::MessageBoxesOver(main_).empty()) << "a second box";
+  };
+  const auto pressEnter = [](HWND button) {
+    return [button] { program_test::PostKey(button, VK_RETURN); };
+  };
+  {
+    SCOPED_TRACE("验证");
+    SetText(c_.pattern, "abc");
+    SetText(c_.content, "xABCx");
+    ASSERT_TRUE(program_test::TabTo(process, main_, c_.verify));
+    const auto box = program_test::ActAndAnswer(process, main_, pressEnter(c_.verify));
+    ASSERT_TRUE(box.has_value());
+    EXPECT_EQ(box->title, kMatchedTitle);
+    EXPECT_EQ(box->text, kMatchedText);
+    expectNoSecondBox();
+  }
+  {
+    SCOPED_TRACE("复制");
+    program_test::PutOnClipboard("left from before");
+    SetText(c_.pattern, " a b\r\nc ");
+    ASSERT_TRUE(program_test::TabTo(process, main_, c_.copy));
+    const auto box = program_test::ActAndAnswer(process, main_, pressEnter(c_.copy));
+    ASSERT_TRUE(box.has_value());
+    EXPECT_EQ(box->title, "复制成功");
+    expectNoSecondBox();
+    EXPECT_EQ(program_test::ClipboardText(), std::optional<std::string>("abc"));
+  }
+  {
+    SCOPED_TRACE("清除");
+    SetText(c_.content, "to be cleared");
+    ASSERT_TRUE(program_test::TabTo(process, main_, c_.clear));
+    program_test::PostKey(c_.clear, VK_RETURN);
+    EXPECT_TRUE(WaitForText(c_.content, ""));
+    program_test::Drain(process, c_.pattern);
+    EXPECT_TRUE(program_test::MessageBoxesOver(main_).empty()) << "clearing shows no box";
+    EXPECT_EQ(TextOf(c_.pattern), " a b\r\nc ");
+  }
+  // Enter in the boxes still makes a line break.
+  ASSERT_TRUE(program_test::TabTo(process, main_, c_.content));
+  program_test::PostKey(c_.content, VK_RETURN);
+  EXPECT_TRUE(WaitForText(c_.content, "\r\n")) << TextOf(c_.content);
+  EXPECT_TRUE(program_test::MessageBoxesOver(main_).empty());
+}
+
+// velmora.exe with its shell calls recorded: the About dialog over the main window, opened by
+// F1 and the system menu as a user opens it. The dialog prints its seven construction lines at
+// each opening and "OpenUrl: " at each link press; the recorder adds "Shell: " and the file.
+class AboutProgramTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { program_ = std::make_unique<Program>(RecordedShellProgramPath()); }
+  static void TearDownTestSuite() {
+    if (program_ && program_->Window()) program_->Close();
+    program_.reset();
+  }
+
+  void SetUp() override {
+    ASSERT_TRUE(program_ && program_->Window()) << "the program did not start";
+    ASSERT_EQ(WaitForSingleObject(program_->Process(), 0), static_cast<DWORD>(WAIT_TIMEOUT))
+        << "the program has ended";
+    main_ = program_->Window();
+    c_ = program_test::FindControls(main_);
+    ASSERT_TRUE(c_.Complete());
+    ASSERT_TRUE(GetWindowRect(main_, &home_));
+  }
+
+  void TearDown() override {
+    if (!program_ || !main_) return;
+    for (HWND about : program_test::AboutDialogsOver(main_)) PostMessageW(about, WM_CLOSE, 0, 0);
+    program_test::WaitUntil([&] { return program_test::AboutDialogsOver(main_).empty(); },
+                            program_->Process());
+    program_test::DismissMessageBoxes(program_->Process(), main_);
+    SetWindowPos(main_, nullptr, home_.left, home_.top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+
+  // The About dialog that `open` opens, once it is on the screen; null (with a failure) when
+  // none came.
+  HWND OpenAbout(const std::function<void()>& open) {
+    open();
+    HWND about = nullptr;
+    const bool shown = program_test::WaitUntil(
+        [&] {
+          const auto dialogs = program_test::AboutDialogsOver(main_);
+          about =
+              dialogs.size() == 1 && IsWindowVisible(dialogs.front()) ? dialogs.front() : nullptr;
+          return about != nullptr;
+        },
+        program_->Process());
+    EXPECT_TRUE(shown) << "no About dialog came";
+    return about;
+  }
+  HWND OpenAboutFromTheMenu() {
+    return OpenAbout([this] { PostMessageW(main_, WM_SYSCOMMAND, kAboutCommand, 0); });
+  }
+
+  // Presses a key where the focus is and waits until the dialog has gone and the main window
+  // takes input again.
+  void CloseWithAKey(HWND about) {
+    HWND focus = program_test::FocusIn(about);
+    program_test::PostKey(focus ? focus : about, 'A');
+    EXPECT_TRUE(program_test::WaitUntil([&] { return !IsWindow(about) && IsWindowEnabled(main_); },
+                                        program_->Process()))
+        << "the key press did not close the About dialog";
+  }
+
+  static std::vector<std::string> AboutLines() {
+    return {"FrmAbout Newing",        "FrmAbout Create common resource",
+            "FrmAbout Create Dialog", "FrmAbout Dialog Inited",
+            "FrmAbout Set Style",     "FrmAbout Set NewWindowProc",
+            "FrmAbout Set background"};
+  }
+  std::vector<std::string> NewLines(size_t before) const {
+    const auto lines = program_->Lines();
+    return {lines.begin() + static_cast<std::ptrdiff_t>(std::min(before, lines.size())),
+            lines.end()};
+  }
+
+  static constexpr WPARAM kAboutCommand = 1125;
+  static std::unique_ptr<Program> program_;
+  HWND main_ = nullptr;
+  Controls c_;
+  RECT home_{};
+};
+
+std::unique_ptr<Program> AboutProgramTest::program_;
+
+// F1 in a verdict box reaches the main window, which the box has disabled: no About dialog
+// opens over the box, and the main window stays disabled until the box is closed. Afterwards F1
+// opens the dialog as usual.
+TEST_F(AboutProgramTest, F1OverAVerdictBoxOpensNoAboutAndAfterTheBoxItDoes) {
+  const HANDLE process = program_->Process();
+  SetText(c_.pattern, "abc");
+  SetText(c_.content, "xabcx");
+  const size_t before = program_->Lines().size();
+  ASSERT_TRUE(PostMessageW(c_.verify, BM_CLICK, 0, 0));
+  HWND box = nullptr;
+  ASSERT_TRUE(program_test::WaitUntil(
+      [&] { return (box = program_test::MessageBoxOver(main_)) != nullptr; }, process));
+  HWND inBox = program_test::FocusIn(box);
+  ASSERT_NE(inBox, nullptr);
+  PostMessageW(inBox, program_test::kKeyF1, 0, 0);
+  program_test::Drain(process, c_.content);
+  EXPECT_TRUE(program_test::AboutDialogsOver(main_).empty()) << "an About dialog over the box";
+  EXPECT_TRUE(IsWindow(box)) << "the box is still open";
+  EXPECT_FALSE(IsWindowEnabled(main_)) << "the main window stays disabled under the box";
+  EXPECT_EQ(NewLines(before), std::vector<std::string>{});
+
+  PostMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+  ASSERT_TRUE(
+      program_test::WaitUntil([&] { return !IsWindow(box) && IsWindowEnabled(main_); }, process));
+  HWND focus = program_test::FocusIn(main_);
+  ASSERT_NE(focus, nullptr);
+  HWND about = OpenAbout([focus] { PostMessageW(focus, program_test::kKeyF1, 0, 0); });
+  ASSERT_NE(about, nullptr);
+  EXPECT_FALSE(IsWindowEnabled(main_)) << "the About dialog is modal";
+  CloseWithAKey(about);
+  EXPECT_EQ(NewLines(before), AboutLines());
+}
+
+// Wherever the main window stands, even partly off the screen, the About dialog opens inside
+// the work area of its monitor, centred on the main window where that fits.
+TEST_F(AboutProgramTest, OpensInsideTheWorkAreaWhereverTheMainWindowIs) {
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(main_, MONITOR_DEFAULTTONEAREST), &monitor));
+  const RECT work = monitor.rcWork;
+  const int width = home_.right - home_.left;
+  const int height = home_.bottom - home_.top;
+  const int middleX = (work.left + work.right - width) / 2;
+  const int middleY = (work.top + work.bottom - height) / 2;
+  struct Row {
+    const char* what;
+    POINT corner;
+  };
+  const Row rows[] = {
+      {"in the middle", {middleX, middleY}},
+      {"at the left edge", {work.left, middleY}},
+      {"at the right edge", {work.right - width, middleY}},
+      {"at the top edge", {middleX, work.top}},
+      {"at the bottom edge", {middleX, work.bottom - height}},
+      {"half off the top left corner", {work.left - width / 2, work.top - height / 2}},
+      {"half off the bottom right corner", {work.right - width / 2, work.bottom - height / 2}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    ASSERT_TRUE(SetWindowPos(main_, nullptr, row.corner.x, row.corner.y, 0, 0,
+                             SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
+    HWND about = OpenAboutFromTheMenu();
+    ASSERT_NE(about, nullptr);
+    RECT shown{};
+    GetWindowRect(about, &shown);
+    EXPECT_EQ(shown.right - shown.left, 800);
+    EXPECT_EQ(shown.bottom - shown.top, 400);
+    EXPECT_GE(shown.left, work.left);
+    EXPECT_GE(shown.top, work.top);
+    EXPECT_LE(shown.right, work.right);
+    EXPECT_LE(shown.bottom, work.bottom);
+    // Centred on the main window along each axis where that keeps it inside.
+    const int centredX = row.corner.x + (width - 800) / 2;
+    const int centredY = row.corner.y + (height - 400) / 2;
+    if (centredX >= work.left && centredX + 800 <= work.right) {
+      EXPECT_EQ(shown.left, centredX);
+    }
+    if (centredY >= work.top && centredY + 400 <= work.bottom) {
+      EXPECT_EQ(shown.top, centredY);
+    }
+    CloseWithAKey(about);
+  }
+}
+
+// A press on a link opens its target (recorded, never opened) and keeps the dialog, the link
+// taking the focus; a key press then closes the dialog.
+TEST_F(AboutProgramTest, AfterAClickOnALinkAKeyPressClosesTheDialog) {
+  const size_t before = program_->Lines().size();
+  HWND about = OpenAboutFromTheMenu();
+  ASSERT_NE(about, nullptr);
+  HWND link = nullptr;
+  EnumChildWindows(
+      about,
+      [](HWND window, LPARAM found) -> BOOL {
+        if (windows_test::ClassOf(window) == L"SysLink" && TextOf(window) == "<a>Update</a>") {
+          *reinterpret_cast<HWND*>(found) = window;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&link));
+  ASSERT_NE(link, nullptr) << "no Update link";
+  // On the link's text, near its left end.
+  PostMessageW(link, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 7));
+  PostMessageW(link, WM_LBUTTONUP, 0, MAKELPARAM(4, 7));
+  const std::string url(velmora::endpoints::kUpdateUrl);
+  std::vector<std::string> expected = AboutLines();
+  expected.push_back("Shell: " + url);
+  expected.push_back("OpenUrl: " + url);
+  EXPECT_TRUE(
+      program_test::WaitUntil([&] { return NewLines(before) == expected; }, program_->Process()))
+      << testing::PrintToString(NewLines(before));
+  program_test::Drain(program_->Process(), c_.content);
+  EXPECT_TRUE(IsWindowVisible(about)) << "the click on the link kept the dialog";
+  EXPECT_EQ(program_test::FocusIn(main_), link) << "the click gave the link the focus";
+  CloseWithAKey(about);
+  EXPECT_EQ(NewLines(before), expected) << "nothing more is printed";
 }
 
 // The build without "Icon1": one line less, no icon of its own, otherwise the same program.

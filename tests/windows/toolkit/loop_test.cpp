@@ -265,4 +265,259 @@ TEST(ModalDialogTest, DialogClosedBeforeItsRunIsNeverShown) {
   EXPECT_TRUE(IsWindowEnabled(owner->Handle()));
 }
 
+// A key press posted to the focused control, as the keyboard would deliver it; `up` adds its
+// release.
+void PostKey(HWND control, WPARAM key, bool up) {
+  PostMessageW(control, WM_KEYDOWN, key, 0x00000001);
+  if (up) PostMessageW(control, WM_KEYUP, key, 0xC0000001);
+}
+
+// Enter on a focused push button presses it, as Space does: each key once, whether the focus
+// came by Tab or otherwise. Enter on a check box presses nothing.
+TEST(MainLoopTest, EnterOrSpaceOnAFocusedPushButtonPressesItOnce) {
+  struct Row {
+    const char* what;
+    WPARAM key;
+    bool onButton;
+    bool viaTab;  // Tab from the edit box before it gives the button the focus
+    int buttonClicks;
+    int checkBoxClicks;
+  };
+  const Row rows[] = {
+      {"enter on the push button", VK_RETURN, true, false, 1, 0},
+      {"enter on the push button reached with Tab", VK_RETURN, true, true, 1, 0},
+      {"space on the push button", VK_SPACE, true, false, 1, 0},
+      {"enter on a check box", VK_RETURN, false, false, 0, 0},
+      {"space on a check box", VK_SPACE, false, false, 0, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Tree t;
+    auto window = MakeWindow(t, false);
+    ASSERT_TRUE(window);
+    int buttonClicks = 0;
+    int checkBoxClicks = 0;
+    t.button->Clicked().Attach([&buttonClicks] { ++buttonClicks; });
+    t.first->Clicked().Attach([&checkBoxClicks] { ++checkBoxClicks; });
+    HWND handle = window->Handle();
+    HWND control = row.onButton ? t.button->Handle() : t.first->Handle();
+    SetFocus(row.viaTab ? t.edit->Handle() : control);
+    Hook hook(handle, [handle] { PostMessageW(handle, WM_CLOSE, 0, 0); });
+    if (row.viaTab) PostKey(t.edit->Handle(), VK_TAB, true);
+    PostKey(control, row.key, true);
+    PostMessageW(handle, WM_APP, 0, 0);
+    window->Run();
+    EXPECT_EQ(buttonClicks, row.buttonClicks);
+    EXPECT_EQ(checkBoxClicks, row.checkBoxClicks);
+  }
+}
+
+// The arrow keys move the focus within a group of controls, as in a dialog: the dialog
+// manager asks the window to do it with WM_NEXTDLGCTL.
+TEST(MainLoopTest, ArrowKeysMoveTheFocusBetweenTheControlsOfAGroup) {
+  struct Row {
+    WPARAM key;
+    bool fromFirst;  // else from the second check box
+    bool toSecond;
+  };
+  const Row rows[] = {
+      {VK_DOWN, true, true},
+      {VK_RIGHT, true, true},
+      {VK_UP, false, false},
+      {VK_LEFT, false, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << "key " << row.key << (row.fromFirst ? " on a" : " on b"));
+    Tree t;
+    auto window = MakeWindow(t, false);
+    ASSERT_TRUE(window);
+    HWND handle = window->Handle();
+    HWND from = row.fromFirst ? t.first->Handle() : t.second->Handle();
+    HWND expected = row.toSecond ? t.second->Handle() : t.first->Handle();
+    SetFocus(from);
+    HWND focus = nullptr;
+    Hook hook(handle, [&focus, handle] {
+      focus = GetFocus();
+      PostMessageW(handle, WM_CLOSE, 0, 0);
+    });
+    PostKey(from, row.key, true);
+    PostMessageW(handle, WM_APP, 0, 0);
+    window->Run();
+    EXPECT_EQ(focus, expected);
+    EXPECT_EQ(std::count(hook.messages.begin(), hook.messages.end(), WM_NEXTDLGCTL), 1);
+  }
+}
+
+// WM_NEXTDLGCTL as a dialog takes it: to a given control, or to the next or previous tab stop
+// (wrapping around); an edit box reached this way shows its text selected.
+TEST(MainLoopTest, NextDialogControlMovesTheFocusAsAskedAndSelectsAnEditsText) {
+  Tree t;
+  auto window = MakeWindow(t, false);
+  ASSERT_TRUE(window);
+  HWND handle = window->Handle();
+  ASSERT_TRUE(t.other->SetText("abc"));
+  SendMessageW(t.other->Handle(), EM_SETSEL, 1, 1);
+  SetFocus(t.button->Handle());
+
+  SendMessageW(handle, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(t.other->Handle()), TRUE);
+  EXPECT_EQ(GetFocus(), t.other->Handle());
+  DWORD start = 0, end = 0;
+  SendMessageW(t.other->Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+               reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, 0u);
+  EXPECT_EQ(end, 3u);
+
+  SendMessageW(handle, WM_NEXTDLGCTL, 0, FALSE);
+  EXPECT_EQ(GetFocus(), t.first->Handle()) << "next after the last tab stop: the first";
+  SendMessageW(handle, WM_NEXTDLGCTL, 1, FALSE);
+  EXPECT_EQ(GetFocus(), t.other->Handle()) << "previous before the first: the last";
+  SendMessageW(handle, WM_NEXTDLGCTL, 1, FALSE);
+  EXPECT_EQ(GetFocus(), t.button->Handle());
+}
+
+// A dialog run over an owner that someone else had disabled (a message box, another dialog)
+// leaves it disabled: only that one may enable it again.
+TEST(ModalDialogTest, AnOwnerDisabledBeforeTheRunStaysDisabled) {
+  Tree t;
+  auto owner = MakeWindow(t, false);
+  ASSERT_TRUE(owner);
+  EnableWindow(owner->Handle(), FALSE);
+  toolkit::Dialog* dialog = nullptr;
+  auto made = toolkit::NewDialog({.size = {200, 100}, .assignTo = &dialog}, owner.get());
+  ASSERT_TRUE(made) << made.error().Text();
+  Hook hook(dialog->Handle(), [&dialog] { dialog->Close(1); });
+  PostMessageW(dialog->Handle(), WM_APP, 0, 0);
+  EXPECT_EQ(dialog->Run(), 1);
+  EXPECT_FALSE(IsWindowEnabled(owner->Handle()));
+  EnableWindow(owner->Handle(), TRUE);
+}
+
+// The key-down handlers of a dialog hear a key pressed while any control in it has the focus,
+// keys that the dialog manager would keep (Tab, arrows, Enter) included, each once.
+TEST(ModalDialogTest, KeyDownHearsKeysPressedInTheDialogsControls) {
+  const WPARAM keys[] = {'Q', VK_TAB, VK_DOWN, VK_RETURN, VK_ESCAPE};
+  Tree t;
+  auto owner = MakeWindow(t, false);
+  ASSERT_TRUE(owner);
+  for (const WPARAM key : keys) {
+    SCOPED_TRACE(testing::Message() << "key " << key);
+    toolkit::Dialog* dialog = nullptr;
+    toolkit::TextEdit* edit = nullptr;
+    std::vector<int> heard;
+    auto made = toolkit::NewDialog({.size = {200, 100},
+                                    .onKeyDown =
+                                        [&](int k) {
+                                          heard.push_back(k);
+                                          dialog->Close(5);
+                                        },
+                                    .children = {toolkit::TextEditDesc{.assignTo = &edit}},
+                                    .assignTo = &dialog},
+                                   owner.get());
+    ASSERT_TRUE(made) << made.error().Text();
+    bool editFocused = false;
+    Hook hook(dialog->Handle(), [&] {
+      editFocused = GetFocus() == edit->Handle();
+      PostKey(GetFocus(), key, false);
+    });
+    PostMessageW(dialog->Handle(), WM_APP, 0, 0);
+    EXPECT_EQ(dialog->Run(), 5);
+    EXPECT_TRUE(editFocused) << "the edit box had the focus";
+    EXPECT_EQ(heard, std::vector<int>{static_cast<int>(key)});
+  }
+}
+
+// A handler that does not close the dialog leaves the key to the control and the dialog
+// manager, and hears it once; Enter on the dialog itself, which the dialog manager turns into
+// a command, is heard once too.
+TEST(ModalDialogTest, AKeyHeardWithoutClosingGoesOnToTheControl) {
+  Tree t;
+  auto owner = MakeWindow(t, false);
+  ASSERT_TRUE(owner);
+  toolkit::Dialog* dialog = nullptr;
+  toolkit::TextEdit* edit = nullptr;
+  std::vector<int> heard;
+  auto made = toolkit::NewDialog({.size = {200, 100},
+                                  .onKeyDown = [&heard](int k) { heard.push_back(k); },
+                                  .children = {toolkit::TextEditDesc{.assignTo = &edit}},
+                                  .assignTo = &dialog},
+                                 owner.get());
+  ASSERT_TRUE(made) << made.error().Text();
+  ASSERT_TRUE(edit->SetText("abc"));
+  DWORD caret = 99;
+  int round = 0;
+  Hook hook(dialog->Handle(), [&] {
+    if (++round == 1) {
+      SendMessageW(edit->Handle(), EM_SETSEL, 0, 0);
+      PostKey(edit->Handle(), VK_END, false);
+      PostKey(dialog->Handle(), VK_RETURN, false);
+      PostMessageW(dialog->Handle(), WM_APP, 0, 0);
+      return;
+    }
+    SendMessageW(edit->Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&caret), 0);
+    dialog->Close(0);
+  });
+  PostMessageW(dialog->Handle(), WM_APP, 0, 0);
+  dialog->Run();
+  EXPECT_EQ(caret, 3u) << "the edit box took End";
+  EXPECT_EQ(heard, (std::vector<int>{VK_END, VK_RETURN}));
+}
+
+// The dialog opens centred on its owner and, where that would put it partly off the screen,
+// moved just inside the work area of the owner's monitor.
+TEST(ModalDialogTest, OpensInsideTheWorkAreaWhereverItsOwnerIs) {
+  Tree t;
+  auto owner = MakeWindow(t, false);
+  ASSERT_TRUE(owner);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  ASSERT_TRUE(
+      GetMonitorInfoW(MonitorFromWindow(owner->Handle(), MONITOR_DEFAULTTONEAREST), &monitor));
+  const RECT work = monitor.rcWork;
+  constexpr int kWidth = 500, kHeight = 300, kOwnerWidth = 382, kOwnerHeight = 403;
+  const int middleX = (work.left + work.right - kOwnerWidth) / 2;
+  const int middleY = (work.top + work.bottom - kOwnerHeight) / 2;
+  struct Row {
+    const char* what;
+    POINT owner;
+  };
+  const Row rows[] = {
+      {"in the middle", {middleX, middleY}},
+      {"at the left edge", {work.left, middleY}},
+      {"half off the left edge", {work.left - kOwnerWidth / 2, middleY}},
+      {"at the right edge", {work.right - kOwnerWidth, middleY}},
+      {"at the top edge", {middleX, work.top}},
+      {"half off the bottom edge", {middleX, work.bottom - kOwnerHeight / 2}},
+      {"in the bottom right corner", {work.right - kOwnerWidth, work.bottom - kOwnerHeight}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    ASSERT_TRUE(owner->SetBounds({row.owner.x, row.owner.y, kOwnerWidth, kOwnerHeight}));
+    toolkit::Dialog* dialog = nullptr;
+    auto made = toolkit::NewDialog({.size = {kWidth, kHeight}, .assignTo = &dialog}, owner.get());
+    ASSERT_TRUE(made) << made.error().Text();
+    toolkit::Rect bounds;
+    Hook hook(dialog->Handle(), [&] {
+      bounds = dialog->Bounds();
+      dialog->Close(0);
+    });
+    PostMessageW(dialog->Handle(), WM_APP, 0, 0);
+    dialog->Run();
+    EXPECT_GE(bounds.x, work.left);
+    EXPECT_GE(bounds.y, work.top);
+    EXPECT_LE(bounds.x + bounds.width, work.right);
+    EXPECT_LE(bounds.y + bounds.height, work.bottom);
+    EXPECT_EQ(bounds.width, kWidth);
+    EXPECT_EQ(bounds.height, kHeight);
+    // Still centred on the owner wherever the work area allows it.
+    const int centredX = row.owner.x + (kOwnerWidth - kWidth) / 2;
+    const int centredY = row.owner.y + (kOwnerHeight - kHeight) / 2;
+    if (centredX >= work.left && centredX + kWidth <= work.right) {
+      EXPECT_EQ(bounds.x, centredX);
+    }
+    if (centredY >= work.top && centredY + kHeight <= work.bottom) {
+      EXPECT_EQ(bounds.y, centredY);
+    }
+  }
+}
+
 }  // namespace

@@ -1,0 +1,134 @@
+// An edit control's UTF-16 text seen as UTF-8: its length without CRs, counted in place, and its
+// UTF-8 form, both as the system's converter would make them.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "Src/check.h"
+
+namespace {
+
+// UTF-8 of a UTF-16 text, written out unit by unit as the system's converter does it: a pair
+// gives one four-byte character, a surrogate without its partner gives U+FFFD.
+std::string ReferenceUtf8(std::u16string_view text) {
+  std::string out;
+  const auto put = [&out](char32_t c) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t unit = text[i];
+    const bool high = unit >= 0xD800 && unit < 0xDC00;
+    if (high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+      put(0x10000 + ((char32_t{unit} - 0xD800) << 10) + (char32_t{text[i + 1]} - 0xDC00));
+      ++i;
+    } else if (unit >= 0xD800 && unit < 0xE000) {
+      put(0xFFFD);
+    } else {
+      put(unit);
+    }
+  }
+  return out;
+}
+
+TEST(Utf8LengthWithoutCr, CountsTheUtf8BytesOfAUtf16TextWithoutItsCarriageReturns) {
+  struct Case {
+    const char* what;
+    std::u16string text;
+    std::size_t expected;
+  };
+  const Case cases[] = {
+      {"empty", u"", 0},
+      {"ASCII", u"abc xyz", 7},
+      {"CR LF counts 1, a lone CR nothing", u"a\r\nb\r", 3},
+      {"two-byte characters", u"\u00E9\u07FF", 4},
+      {"CJK: three bytes each", u"\u4E2D\u6587", 6},
+      {"last three-byte character", u"\uFFFF", 3},
+      {"surrogate pair: four bytes", u"\U0001F600", 4},
+      {"two pairs in a row", u"\U0001F600\U00010000", 8},
+      {"lone high surrogate at the end", u"a\xD83D", 4},
+      {"lone low surrogate at the start",
+       u"\xDE00"
+       u"a",
+       4},
+      {"low before high is no pair", u"\xDE00\xD83D", 6},
+      {"high, high, low: one lone and one pair", u"\xD83D\xD83D\xDE00", 7},
+      {"high, CR, low: no pair, CR dropped", u"\xD83D\r\xDE00", 6},
+      {"NUL counts 1", std::u16string(1, u'\0') + u"x", 2},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(velmora::utf8LengthWithoutCr(c.text), c.expected) << c.what;
+    // The same count as the label's text of the converted text.
+    EXPECT_EQ(velmora::getLengthText(velmora::utf8LengthWithoutCr(c.text)),
+              velmora::getLengthText(ReferenceUtf8(c.text)))
+        << c.what;
+  }
+}
+
+// Generated texts from units that meet at every boundary that matters (ASCII, CR, LF, two- and
+// three-byte limits, both surrogate halves), in long runs so that a count done many units at a
+// time meets them at every offset.
+TEST(Utf8LengthWithoutCr, AgreesWithTheConvertedTextOnGeneratedTexts) {
+  const char16_t units[] = {u'a',   u'\r',  u'\n',  0x7F,   0x80,   0x7FF,  0x800,
+                            0x4E2D, 0xD7FF, 0xD800, 0xDBFF, 0xDC00, 0xDFFF, 0xE000};
+  std::mt19937 random(20261216);
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(units) - 1);
+  std::uniform_int_distribution<std::size_t> length(0, 300);
+  for (int round = 0; round < 2000; ++round) {
+    std::u16string text(length(random), u'\0');
+    for (char16_t& unit : text) unit = units[pick(random)];
+    std::string utf8 = ReferenceUtf8(text);
+    std::erase(utf8, '\r');
+    ASSERT_EQ(velmora::utf8LengthWithoutCr(text), utf8.size()) << "round " << round;
+  }
+}
+
+TEST(Utf8FromUtf16, MakesWhatTheSystemsConverterMakes) {
+  const std::u16string cases[] = {
+      u"",
+      u"plain ASCII, longer than one block of four: 0123456789",
+      u"a\r\nb",
+      u"\u00E9\u07FF\u0800\u4E2D\u6587\uFFFF",
+      u"\U0001F600\U00010000\U0010FFFF",
+      u"a\xD83D",
+      u"\xDE00"
+      u"abcdefgh",
+      u"\xD83D\xD83D\xDE00",
+      u"abc\xD83D\rdefg\xDE00",
+      std::u16string(1, u'\0') + u"x",
+  };
+  for (const std::u16string& text : cases) {
+    EXPECT_EQ(velmora::utf8FromUtf16(text), ReferenceUtf8(text))
+        << testing::PrintToString(ReferenceUtf8(text));
+  }
+}
+
+TEST(Utf8FromUtf16, AgreesWithTheReferenceOnGeneratedTexts) {
+  const char16_t units[] = {u'a',  u'b',   u'\r',  u'\n',  0x7F,   0x80,   0x7FF,
+                            0x800, 0x4E2D, 0xD800, 0xDBFF, 0xDC00, 0xDFFF, 0xE000};
+  std::mt19937 random(1216);
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(units) - 1);
+  std::uniform_int_distribution<std::size_t> length(0, 300);
+  for (int round = 0; round < 2000; ++round) {
+    std::u16string text(length(random), u'\0');
+    // Mostly ASCII, so that runs of it meet the other units at every offset.
+    for (char16_t& unit : text) unit = random() % 3 ? u'a' : units[pick(random)];
+    ASSERT_EQ(velmora::utf8FromUtf16(text), ReferenceUtf8(text)) << "round " << round;
+  }
+}
+
+}  // namespace

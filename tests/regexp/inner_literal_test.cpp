@@ -1,0 +1,93 @@
+// The required inner literal: which patterns have one (a case-sensitive
+// literal whose prefix can never read its first byte), and searches through
+// it against the breadth-first machine on texts full of near misses, where
+// the leftmost match need not hold the first copy of the literal.
+#include "Regexp/inner_literal.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Regexp/exec.h"
+#include "Regexp/strategy.h"
+#include "tests/regexp/executors/transcript.h"
+#include "tests/regexp/support.h"
+
+namespace regexp::testing {
+namespace {
+
+TEST(InnerLiteralTest, FoundOnlyBehindPartsThatCannotReadIt) {
+  const struct {
+    const char* pattern;
+    const char* literal;   // nullptr: none
+    bool bounded = false;  // the part after it cannot read its first byte either
+  } rows[] = {
+      {"\\w+@\\w+\\.com", "@", true},
+      {"(\\w+)@(\\w+)\\.com", "@", true},
+      {"\\s+Sherlock\\s+", "Sherlock", true},
+      {"\\s+Sherlock.*", "Sherlock", false},
+      {"\\d+abc\\w+xyz", "abc", false},
+      {"\\s+\u0428\u0435\u0440\u043B\u043E\u043A", "\u0428\u0435\u0440\u043B\u043E\u043A", true},
+      {"[a-z]+\u0428", "\u0428", true},
+      {"[a-zA-Z]+ing", nullptr},  // the prefix reads i
+      {".+@x", nullptr},          // any character
+      {"\\w+x", nullptr},
+      {"[^a]+\u00E9", nullptr},  // reads C3, and U+FFFD stands for a stray C3
+      {"[\u00C0-\u00FF]+\u00E9", nullptr},
+      {"\\d+(?i)abc", nullptr},  // a literal under (?i)
+      {"abc\\w+", nullptr},      // begins with its literal: the prefilter serves it
+      {"\\w+", nullptr},
+  };
+  for (const auto& row : rows) {
+    const auto re = MustCompile(row.pattern);
+    ASSERT_TRUE(re) << row.pattern;
+    const detail::InnerLiteral* inner = detail::SearchPlan::Of(*re).inner();
+    if (row.literal == nullptr) {
+      EXPECT_EQ(inner, nullptr) << row.pattern << " gives " << (inner ? inner->literal : "");
+    } else {
+      ASSERT_NE(inner, nullptr) << row.pattern;
+      EXPECT_EQ(inner->literal, row.literal) << row.pattern;
+      EXPECT_EQ(inner->bounded, row.bounded) << row.pattern;
+    }
+  }
+}
+
+// Texts where copies of the literal come before the match, after it, inside
+// runs the prefix reads, and at the edges of the text.
+TEST(InnerLiteralTest, SearchesAgreeWithTheMachine) {
+  const char* const patterns[] = {
+      "\\w+@\\w+\\.com",   "(\\w+)@(\\w+)\\.com", "\\s+Sherlock\\s+",
+      "(?:a[^i]{4}|b)ing", "[0-9]+:[0-9]+",       "\\b\\w+ of \\w+",
+      "[a-z]*@",           "(?m)^\\w*@$",         "\\s+\u0428\u0435\u0440\u043B\u043E\u043A",
+      "(\\d*)x(y*)",       "\\s+Sherlock.*",      "[0-9]+:.*:",
+  };
+  std::string long_run(3000, 'a');
+  const std::vector<std::string> texts = {
+      "",
+      "@",
+      "a@b.com",
+      "@@ x@ y@z.org a@b.com c@d.com",
+      "abing bing aXXXXing axxxing",
+      long_run + "@" + long_run + ".org " + long_run + "@b.com",
+      std::string(500, '@') + "a@b.com" + std::string(500, '@'),
+      "  Sherlock Holmes and  Sherlock\n Sherlocks Sherlock",
+      "12:30 7: :5 1:2:3 x:y 99:",
+      "son of man and the Son of God of",
+      "x@\n@\nab@\n\u0428\u0435\u0440\u043B\u043E\u043A \u0428\u0435\u0440\u043B\u043E\u043A",
+      "xyy 12xy x 3x",
+  };
+  for (const char* pattern : patterns) {
+    for (const bool longest : {false, true}) {
+      const auto re = MustCompile(pattern, Perl, longest);
+      ASSERT_TRUE(re) << pattern;
+      for (std::size_t t = 0; t < texts.size(); ++t) {
+        EXPECT_EQ(FirstExecutorDifference(*re, texts[t], "<$0>"), "")
+            << pattern << (longest ? " longest" : "") << ", text " << t;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace regexp::testing
