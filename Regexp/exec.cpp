@@ -185,7 +185,9 @@ Verdict WithInnerLiteral(const Record& rec, Machine& m, std::string_view text, i
   const SearchPlan& plan = *rec.plan;
   const InnerLiteral* inner = plan.inner();
   if (inner == nullptr) return std::nullopt;
-  for (auto from = static_cast<std::size_t>(pos);;) {
+  const auto first = static_cast<std::size_t>(pos);
+  std::size_t misses = 0;
+  for (std::size_t from = first;;) {
     const InnerHit hit = InnerStart(*inner, InnerDfa(m, plan), text, from);
     if (hit.outcome == Dfa::Outcome::NoMatch) {
       pos = -1;
@@ -201,7 +203,13 @@ Verdict WithInnerLiteral(const Record& rec, Machine& m, std::string_view text, i
       return Groups(rec, m, pos, end.pos, caps);
     }
     if (end.outcome != Dfa::Outcome::NoMatch) return std::nullopt;
+    // No match starts at or before this copy; the DFA reads on from its
+    // next byte when the copies fail too often.
     from = hit.literalAt + 1;
+    if (TooDense(++misses, from - first)) {
+      pos = static_cast<int>(from);
+      return std::nullopt;
+    }
   }
 }
 

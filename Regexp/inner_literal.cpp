@@ -73,6 +73,10 @@ std::string Utf8(const std::vector<Rune>& runes) {
 
 }  // namespace
 
+bool TooDense(std::size_t misses, std::size_t distance) {
+  return misses >= InnerMissesToCheck && distance / misses < InnerMissDistance;
+}
+
 std::optional<InnerLiteral> FindInnerLiteral(Tree& tree, const Node* simplified) {
   if (simplified == nullptr || simplified->op != Op::Concat) return std::nullopt;
   const std::vector<Node*>& items = simplified->sub;
@@ -96,6 +100,7 @@ std::optional<InnerLiteral> FindInnerLiteral(Tree& tree, const Node* simplified)
 
 InnerHit InnerStart(const InnerLiteral& inner, Dfa& reversedPrefix, std::string_view text,
                     std::size_t pos) {
+  std::size_t misses = 0;
   for (std::size_t from = pos; from <= text.size();) {
     const std::size_t at = inner.scan.Next(text, from);
     if (at == std::string_view::npos) break;
@@ -104,6 +109,7 @@ InnerHit InnerStart(const InnerLiteral& inner, Dfa& reversedPrefix, std::string_
     if (start.outcome == Dfa::Outcome::Match) return {start.outcome, start.pos, at};
     if (start.outcome != Dfa::Outcome::NoMatch) return {Dfa::Outcome::Failed};
     from = at + 1;
+    if (TooDense(++misses, from - pos)) return {Dfa::Outcome::Failed};
   }
   return {Dfa::Outcome::NoMatch};
 }

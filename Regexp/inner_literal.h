@@ -60,7 +60,18 @@ std::optional<InnerLiteral> FindInnerLiteral(Tree& tree, const Node* simplified)
 // would need the same part after it), and it goes on from the copy's next
 // byte. Each anchored search stops at the next copy of the literal's first
 // byte after its own copy, so no byte is read more than a few times.
+//
+// Copies that fail close together cost more than a DFA reading the text:
+// after InnerMissesToCheck of them fewer than InnerMissDistance bytes apart
+// on average, the search gives up (Failed) and the caller reads on with the
+// DFA.
 InnerHit InnerStart(const InnerLiteral& inner, Dfa& reversedPrefix, std::string_view text,
                     std::size_t pos);
+
+inline constexpr std::size_t InnerMissesToCheck = 8;
+inline constexpr std::size_t InnerMissDistance = 256;
+
+// Whether `misses` failed copies over `distance` bytes are too dense.
+bool TooDense(std::size_t misses, std::size_t distance);
 
 }  // namespace regexp::detail
