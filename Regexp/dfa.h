@@ -50,6 +50,13 @@ inline constexpr std::size_t MaxDfaInstructions = DfaCacheBytes / 128;
 // they pass, beyond their allowance, before the machine takes over.
 inline constexpr std::int64_t TryBytesPerByte = 32;
 
+// How a DFA of the reversed program should read. Backwards, a character's
+// class is known only once its lead byte is read, so the partly read states
+// are told apart by the low digits read so far; with many rune classes (a
+// class such as \p{L}) there are so many of them that their rows no longer
+// stay in the processor's caches, and decoding characters is faster.
+inline constexpr std::size_t MaxRuneClassesReadBackwardsByBytes = 256;
+
 // Where a forward search may skip to while no match is under way: the record's
 // prefilter, or else its literal prefix (every match begins with it).
 struct StartSkip {

@@ -134,7 +134,13 @@ Dfa& ForwardDfa(Machine& m, const Record& rec, const SearchPlan& plan) {
 }
 
 Dfa& ReverseDfa(Machine& m, const SearchPlan& plan) {
-  if (!m.reverse) m.reverse = std::make_unique<Dfa>(plan.reverse(), plan.classes(), true);
+  if (!m.reverse) {
+    const Dfa::Reading reading = plan.classes().count() > MaxRuneClassesReadBackwardsByBytes
+                                     ? Dfa::Reading::Runes
+                                     : Dfa::Reading::Bytes;
+    m.reverse = std::make_unique<Dfa>(plan.reverse(), plan.classes(), true, StartSkip{},
+                                      DfaCacheBytes, reading);
+  }
   return *m.reverse;
 }
 
@@ -174,6 +180,20 @@ Verdict WithoutMachine(const Record& rec, std::string_view text, int pos, std::s
   if ((cond & EmptyBeginText) != 0 && pos != 0) return false;
   if (caps.size() <= 2) return Literals(rec, *rec.plan, text, pos, caps);
   return std::nullopt;
+}
+
+// When the forward DFA has given up on unanchored searches (a large bounded
+// repeat makes every position of a match need states of its own), anchored
+// tries from each position find the leftmost match and its end; the machine
+// goes on from where they stop if they read too much of the text again.
+Verdict ByTries(const Record& rec, Machine& m, Dfa& forward, std::string_view text, int pos,
+                std::span<int> caps) {
+  const auto allowance = static_cast<std::int64_t>(8 * rec.prog.inst.size() + 4096);
+  const Dfa::Span span = forward.searchByTries(text, pos, caps.empty(), allowance);
+  if (span.outcome == Dfa::Outcome::NoMatch) return false;
+  if (span.outcome != Dfa::Outcome::Match) return RunMachine(m, m.inputString, span.start, caps);
+  if (caps.size() <= 2) return Found(span.start, span.end, caps);
+  return Groups(rec, m, span.start, span.end, caps);
 }
 
 // Searches through the copies of the pattern's inner literal: the answer
@@ -221,8 +241,12 @@ Verdict WithDfa(const Record& rec, Machine& m, std::string_view text, int pos,
     if (const Verdict v = WithInnerLiteral(rec, m, text, pos, caps)) return v;
     if (pos < 0) return false;
   }
-  const Dfa::Result end = ForwardDfa(m, rec, plan).searchForward(text, pos, anchored, caps.empty());
-  if (end.outcome == Dfa::Outcome::Failed) return std::nullopt;
+  Dfa& forward = ForwardDfa(m, rec, plan);
+  const Dfa::Result end = forward.searchForward(text, pos, anchored, caps.empty());
+  if (end.outcome == Dfa::Outcome::Failed) {
+    if (anchored || forward.failedAnchored()) return std::nullopt;
+    return ByTries(rec, m, forward, text, pos, caps);
+  }
   if (end.outcome == Dfa::Outcome::NoMatch) return false;
   if (caps.empty()) return true;
   const Dfa::Result start = ReverseDfa(m, plan).searchReverse(text, pos, end.pos);
