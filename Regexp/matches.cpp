@@ -28,6 +28,8 @@ MatchRange::iterator MatchRange::begin() {
 }
 
 void MatchRange::advance() {
+  // A range moved from has no cursor left: it reads as walked to its end.
+  if (!cursor_) done_ = true;
   if (done_) return;
   const std::span<int> caps =
       current_.groups.empty() ? std::span<int>(pair_) : std::span<int>(current_.groups);
