@@ -17,6 +17,8 @@ set(velmora_version_dir ${PROJECT_BINARY_DIR}/version)
 configure_file(${PROJECT_SOURCE_DIR}/resources/version.h.in ${velmora_version_dir}/version.h @ONLY)
 configure_file(${PROJECT_SOURCE_DIR}/resources/velmora.manifest.in
   ${velmora_version_dir}/velmora.manifest @ONLY)
-add_library(version INTERFACE)
-add_library(velmora::version ALIAS version)
-target_include_directories(version INTERFACE ${velmora_version_dir})
+# Named velmora_version: a target called "version" would hide the system's version library
+# (GetFileVersionInfoW) from every target that links it by that name.
+add_library(velmora_version INTERFACE)
+add_library(velmora::version ALIAS velmora_version)
+target_include_directories(velmora_version INTERFACE ${velmora_version_dir})
