@@ -7,31 +7,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Regexp/unicode/utf8_lead.h"
+
 namespace regexp::detail {
 namespace {
 
-// What a lead byte promises, as the decoder reads it: the sequence length
-// and the range the second byte must lie in, which rules out overlong forms
-// (E0, F0), surrogates (ED) and values past U+10FFFF (F4).
-struct Lead {
-  int length;  // 0: the byte starts no sequence
-  unsigned char lo, hi;
-};
-
-Lead LeadOf(unsigned char b) {
-  if (b >= 0xC2 && b <= 0xDF) return {2, 0x80, 0xBF};
-  if (b == 0xE0) return {3, 0xA0, 0xBF};
-  if (b == 0xED) return {3, 0x80, 0x9F};
-  if (b >= 0xE1 && b <= 0xEF) return {3, 0x80, 0xBF};
-  if (b == 0xF0) return {4, 0x90, 0xBF};
-  if (b >= 0xF1 && b <= 0xF3) return {4, 0x80, 0xBF};
-  if (b == 0xF4) return {4, 0x80, 0x8F};
-  return {0, 0, 0};
-}
-
-bool IsContinuation(unsigned char b) {
-  return (b & 0xC0) == 0x80;
-}
+using utf8::ClassifyLead;
+using utf8::IsContinuation;
+using utf8::Lead;
 
 Rune Payload(unsigned char lead, int length) {
   return lead & (0x7F >> length);
@@ -79,11 +62,11 @@ std::uint32_t Utf8Forward::intern(const Node& node) {
 Utf8Step Utf8Forward::step(std::uint32_t node, unsigned char b) {
   if (node == BetweenCharacters) {
     if (b < RuneSelf) return {Utf8Step::Kind::Rune, b};
-    const Lead lead = LeadOf(b);
+    const Lead lead = ClassifyLead(b);
     if (lead.length == 0) return Malformed;
     const int remaining = lead.length - 1;
     const Rune base = Payload(b, lead.length) << (6 * remaining);
-    return {Utf8Step::Kind::Node, intern({remaining, base, lead.lo, lead.hi})};
+    return {Utf8Step::Kind::Node, intern({remaining, base, lead.second_lo, lead.second_hi})};
   }
   const Node at = nodes_[node];
   if (b < at.lo || b > at.hi) return Malformed;
@@ -132,9 +115,9 @@ Utf8Step Utf8Backward::step(std::uint32_t node, unsigned char b) {
     const Rune low = at.low | (b & 0x3F) << (6 * at.count);
     return {Utf8Step::Kind::Node, intern({at.count + 1, reduce(at.count + 1, low), RangeOf(b)})};
   }
-  const Lead lead = LeadOf(b);
+  const Lead lead = ClassifyLead(b);
   if (lead.length != at.count + 1 || at.count == 0) return Malformed;
-  if (RangeLo[at.range] < lead.lo || RangeHi[at.range] > lead.hi) return Malformed;
+  if (RangeLo[at.range] < lead.second_lo || RangeHi[at.range] > lead.second_hi) return Malformed;
   const Rune rune = Payload(b, lead.length) << (6 * at.count) | at.low;
   return {Utf8Step::Kind::Rune, static_cast<std::uint32_t>(rune)};
 }

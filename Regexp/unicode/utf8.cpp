@@ -3,36 +3,16 @@
 // any other byte reads as U+FFFD one byte at a time.
 #include "Regexp/unicode/utf8.h"
 
+#include "Regexp/unicode/utf8_lead.h"
+
 namespace regexp::utf8 {
 namespace {
 
 constexpr Decoded Invalid{RuneError, 1};
 constexpr Decoded EndOfText{NoRune, 0};
 
-bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
-
 bool IsEncodable(Rune r) {
   return r >= 0 && r <= MaxRune && !(r >= 0xD800 && r <= 0xDFFF);
-}
-
-// What a lead byte promises: the sequence length, and the range the second
-// byte must fall in. The narrowed second-byte ranges are what rule out
-// overlong forms (E0, F0), surrogates (ED) and values past U+10FFFF (F4).
-struct Lead {
-  int length;  // 0: the byte starts no sequence
-  unsigned char second_lo;
-  unsigned char second_hi;
-};
-
-constexpr Lead ClassifyLead(unsigned char b) {
-  if (b >= 0xC2 && b <= 0xDF) return {2, 0x80, 0xBF};
-  if (b == 0xE0) return {3, 0xA0, 0xBF};
-  if (b == 0xED) return {3, 0x80, 0x9F};
-  if (b >= 0xE1 && b <= 0xEF) return {3, 0x80, 0xBF};
-  if (b == 0xF0) return {4, 0x90, 0xBF};
-  if (b >= 0xF1 && b <= 0xF3) return {4, 0x80, 0xBF};
-  if (b == 0xF4) return {4, 0x80, 0x8F};
-  return {0, 0, 0};
 }
 
 // Decodes the multi-byte sequence at p; `available` bytes may be read.
