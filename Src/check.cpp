@@ -48,14 +48,17 @@ std::expected<std::shared_ptr<regexp::Regexp>, regexp::Error> createRegex(std::s
   return regexp::FullCompile(pattern, flags, false);
 }
 
+checkVerdict checkPattern(std::string_view pattern, std::string_view content,
+                          const checkOptions& options) {
+  return checkNormalForms(getNormalPattern(pattern), getNormalContent(content), options);
+}
+
 // Empty inputs are reported before anything is compiled, and the options are
 // read only once both inputs are there. The whole content is searched; the
 // engine answers "no match" for a text longer than regexp::MaxTextSize
 // without reading it, so such a text gets the not-matched verdict.
-checkVerdict checkPattern(std::string_view pattern, std::string_view content,
-                          const checkOptions& options) {
-  const std::string normalPattern = getNormalPattern(pattern);
-  const std::string normalContent = getNormalContent(content);
+checkVerdict checkNormalForms(std::string_view normalPattern, std::string_view normalContent,
+                              const checkOptions& options) {
   if (normalPattern.empty() || normalContent.empty()) {
     return emptyInputVerdict(normalPattern.empty(), normalContent.empty());
   }

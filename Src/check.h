@@ -55,6 +55,12 @@ std::expected<std::shared_ptr<regexp::Regexp>, regexp::Error> createRegex(std::s
 checkVerdict checkPattern(std::string_view pattern, std::string_view content,
                           const checkOptions& options);
 
+// The steps of checkPattern that follow the normalisation, for a pattern and a content already
+// in the forms of getNormalPattern and getNormalContent: checkPattern(p, c, o) is
+// checkNormalForms(getNormalPattern(p), getNormalContent(c), o).
+checkVerdict checkNormalForms(std::string_view normalPattern, std::string_view normalContent,
+                              const checkOptions& options);
+
 // The length label's text: "长度为:" and the byte count of `content` with
 // every CR removed (a CR LF line break counts 1).
 std::string getLengthText(std::string_view content);
@@ -74,6 +80,13 @@ std::size_t utf8LengthWithoutCr(std::wstring_view content);
 std::string utf8FromUtf16(std::u16string_view text);
 #if WCHAR_MAX == 0xFFFF
 std::string utf8FromUtf16(std::wstring_view text);
+#endif
+
+// The searched form of a UTF-16 text (an edit control's), written in one pass without the whole
+// text's UTF-8 form as a step between: the same as getNormalContent(utf8FromUtf16(content)).
+std::string getNormalContent(std::u16string_view content);
+#if WCHAR_MAX == 0xFFFF
+std::string getNormalContent(std::wstring_view content);
 #endif
 
 // The length label's text for a UTF-16 text: the same as getLengthText of

@@ -28,15 +28,23 @@ std::string textOf(const toolkit::TextEdit& box) {
   return text;
 }
 
-}  // namespace
-
-void btnCheck_Clicked() {
-  const std::string pattern = textOf(*txtPattern);
-  const std::string content = textOf(*txtContent);
+// The verdict for the boxes' texts and the options. The content, which may be many megabytes
+// long, goes from the control's buffer to its searched form in one pass, the only copy made of
+// it; that copy is gone before the verdict box opens.
+checkVerdict currentVerdict() {
+  const std::string pattern = getNormalPattern(textOf(*txtPattern));
+  std::string content;
+  txtContent->ReadText([&content](std::wstring_view wide) { content = getNormalContent(wide); });
   const checkOptions options{.multiLine = chkMultiLine->Checked(),
                              .singleLine = chkSingleLine->Checked(),
                              .ignoreCase = chkIgnoreCase->Checked()};
-  const checkVerdict verdict = checkPattern(pattern, content, options);
+  return checkNormalForms(pattern, content, options);
+}
+
+}  // namespace
+
+void btnCheck_Clicked() {
+  const checkVerdict verdict = currentVerdict();
   showMessage(verdict.title, verdict.text, verdict.icon);
 }
 

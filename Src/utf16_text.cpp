@@ -1,6 +1,6 @@
 // The content box's UTF-16 text seen as the UTF-8 the check logic works on: its UTF-8 length
-// for the length label, counted in place, and its UTF-8 form, made in one pass. Both treat a
-// surrogate without its partner as U+FFFD, as the system's converter does.
+// for the length label, counted in place, its UTF-8 form and its searched form, each written in
+// one pass. All treat a surrogate without its partner as U+FFFD, as the system's converter does.
 #include <climits>
 #include <cstdint>
 #include <string>
@@ -38,27 +38,37 @@ std::size_t countUtf8(const Unit* units, std::size_t size) {
   return bytes - 2 * pairs;
 }
 
-// Writes the UTF-8 form of `units` at `out`, which has room for exactly countUtf8<false>.
-// Runs of ASCII, the common case, go four units at a time.
-template <class Unit>
+// Whether the four units from `units` are ASCII, none of them a CR when `dropCr`: a block that
+// the conversion copies byte for byte.
+template <bool dropCr, class Unit>
+bool plainBlock(const Unit* units) {
+  const auto u0 = static_cast<std::uint16_t>(units[0]);
+  const auto u1 = static_cast<std::uint16_t>(units[1]);
+  const auto u2 = static_cast<std::uint16_t>(units[2]);
+  const auto u3 = static_cast<std::uint16_t>(units[3]);
+  if ((u0 | u1 | u2 | u3) >= 0x80) return false;
+  return !dropCr || ((u0 != '\r') & (u1 != '\r') & (u2 != '\r') & (u3 != '\r'));
+}
+
+// Writes the UTF-8 form of `units` at `out`, which has room for exactly countUtf8<dropCr>, with
+// every CR left out when `dropCr`. Runs of ASCII, the common case, go four units at a time.
+template <bool dropCr, class Unit>
 void writeUtf8(const Unit* units, std::size_t size, char* out) {
+  const auto at = [units](std::size_t i) { return static_cast<std::uint16_t>(units[i]); };
   std::size_t i = 0;
   while (i < size) {
-    while (i + 4 <= size &&
-           ((static_cast<std::uint16_t>(units[i]) | static_cast<std::uint16_t>(units[i + 1]) |
-             static_cast<std::uint16_t>(units[i + 2]) | static_cast<std::uint16_t>(units[i + 3])) <
-            0x80)) {
-      out[0] = static_cast<char>(units[i]);
-      out[1] = static_cast<char>(units[i + 1]);
-      out[2] = static_cast<char>(units[i + 2]);
-      out[3] = static_cast<char>(units[i + 3]);
+    while (i + 4 <= size && plainBlock<dropCr>(units + i)) {
+      out[0] = static_cast<char>(at(i));
+      out[1] = static_cast<char>(at(i + 1));
+      out[2] = static_cast<char>(at(i + 2));
+      out[3] = static_cast<char>(at(i + 3));
       out += 4;
       i += 4;
     }
     if (i == size) break;
-    std::uint32_t c = static_cast<std::uint16_t>(units[i++]);
+    std::uint32_t c = at(i++);
     if (c < 0x80) {
-      *out++ = static_cast<char>(c);
+      if (!dropCr || c != '\r') *out++ = static_cast<char>(c);
       continue;
     }
     if (c < 0x800) {
@@ -66,9 +76,8 @@ void writeUtf8(const Unit* units, std::size_t size, char* out) {
       *out++ = static_cast<char>(0x80 | (c & 0x3F));
       continue;
     }
-    if (isHighSurrogate(static_cast<std::uint16_t>(c)) && i < size &&
-        isLowSurrogate(static_cast<std::uint16_t>(units[i]))) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<std::uint16_t>(units[i++]) - 0xDC00u);
+    if (isHighSurrogate(static_cast<std::uint16_t>(c)) && i < size && isLowSurrogate(at(i))) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (at(i++) - 0xDC00u);
       *out++ = static_cast<char>(0xF0 | (c >> 18));
       *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
       *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
@@ -82,11 +91,32 @@ void writeUtf8(const Unit* units, std::size_t size, char* out) {
   }
 }
 
-template <class Unit>
+// Counts first, so that the string is allocated once, at its exact size.
+template <bool dropCr, class Unit>
 std::string toUtf8(const Unit* units, std::size_t size) {
-  std::string out(countUtf8<false>(units, size), '\0');
-  writeUtf8(units, size, out.data());
+  std::string out(countUtf8<dropCr>(units, size), '\0');
+  writeUtf8<dropCr>(units, size, out.data());
   return out;
+}
+
+// Narrows [begin, end) of `units` by every `unit` at either end.
+template <class Unit>
+void trimUnit(const Unit* units, std::size_t& begin, std::size_t& end, std::uint16_t unit) {
+  while (begin < end && static_cast<std::uint16_t>(units[begin]) == unit) ++begin;
+  while (end > begin && static_cast<std::uint16_t>(units[end - 1]) == unit) --end;
+}
+
+// The trims work on the UTF-16 units: a blank or an ideographic space is one unit in UTF-16 and
+// one character in UTF-8, and a lone surrogate, which becomes U+FFFD, is neither. So trimming
+// first and converting the rest gives what the conversion followed by getNormalContent gives,
+// without the whole text's UTF-8 form as a step between.
+template <class Unit>
+std::string normalContent(const Unit* units, std::size_t size) {
+  std::size_t begin = 0;
+  std::size_t end = size;
+  trimUnit(units, begin, end, u' ');
+  trimUnit(units, begin, end, u'\u3000');
+  return toUtf8<true>(units + begin, end - begin);
 }
 
 }  // namespace
@@ -96,7 +126,11 @@ std::size_t utf8LengthWithoutCr(std::u16string_view content) {
 }
 
 std::string utf8FromUtf16(std::u16string_view text) {
-  return toUtf8(text.data(), text.size());
+  return toUtf8<false>(text.data(), text.size());
+}
+
+std::string getNormalContent(std::u16string_view content) {
+  return normalContent(content.data(), content.size());
 }
 
 #if WCHAR_MAX == 0xFFFF
@@ -105,7 +139,11 @@ std::size_t utf8LengthWithoutCr(std::wstring_view content) {
 }
 
 std::string utf8FromUtf16(std::wstring_view text) {
-  return toUtf8(text.data(), text.size());
+  return toUtf8<false>(text.data(), text.size());
+}
+
+std::string getNormalContent(std::wstring_view content) {
+  return normalContent(content.data(), content.size());
 }
 #endif
 

@@ -107,32 +107,50 @@ void TimeKeystrokes(int count) {
       count, keystroke, label, keystroke - label, velmora::lblLength->Text().c_str());
 }
 
+// Milliseconds that `step` takes.
+template <class Step>
+double Time(Step step) {
+  const auto start = Clock::now();
+  step();
+  return MillisecondsSince(start);
+}
+
 // The steps of a click of the verify button on the content box's text, each timed on its own:
-// the text read out of the control as UTF-8 (also with the system's converter, for comparison),
-// normalised, and searched with a literal pattern.
+// the edit control handing over its buffer, the text made into its searched form in one pass
+// straight from that buffer (and, for comparison, in the two steps of a UTF-8 copy and its
+// normalisation, and with the system's converter), and a search for a literal in it.
 void TimeClickParts() {
+  const double buffer = Time([] { velmora::txtContent->ReadText([](std::wstring_view) {}); });
   std::string text;
-  auto start = Clock::now();
-  velmora::txtContent->ReadText(
-      [&text](std::wstring_view wide) { text = velmora::utf8FromUtf16(wide); });
-  const double read = MillisecondsSince(start);
+  const double read = Time([&text] {
+    velmora::txtContent->ReadText(
+        [&text](std::wstring_view wide) { text = velmora::utf8FromUtf16(wide); });
+  });
   std::string bySystem;
-  start = Clock::now();
-  velmora::txtContent->ReadText(
-      [&bySystem](std::wstring_view wide) { bySystem = toolkit::ToUtf8(wide); });
-  const double readBySystem = MillisecondsSince(start);
-  start = Clock::now();
-  const std::string normal = velmora::getNormalContent(text);
-  const double normalised = MillisecondsSince(start);
-  start = Clock::now();
-  const auto expression = velmora::createRegex("Zarathustra", velmora::getSyntaxFlags({}));
-  const bool matched = expression && (*expression)->MatchString(normal);
-  const double searched = MillisecondsSince(start);
+  const double readBySystem = Time([&bySystem] {
+    velmora::txtContent->ReadText(
+        [&bySystem](std::wstring_view wide) { bySystem = toolkit::ToUtf8(wide); });
+  });
+  std::string twoSteps;
+  const double normalised = Time([&] { twoSteps = velmora::getNormalContent(text); });
+  std::string normal;
+  const double onePass = Time([&normal] {
+    velmora::txtContent->ReadText(
+        [&normal](std::wstring_view wide) { normal = velmora::getNormalContent(wide); });
+  });
+  bool matched = false;
+  const double searched = Time([&] {
+    const auto expression = velmora::createRegex("Zarathustra", velmora::getSyntaxFlags({}));
+    matched = expression && (*expression)->MatchString(normal);
+  });
   std::printf(
-      "parts of a click: content read as UTF-8 %.1f ms (%s the system's converter, which "
-      "takes %.1f ms), normalised %.1f ms, compiled and searched for a literal %.1f ms (%s)\n",
-      read, text == bySystem ? "the same as" : "NOT THE SAME AS", readBySystem, normalised,
-      searched, matched ? "found" : "not found");
+      "parts of a click: the edit control hands over its buffer in %.2f ms; content made into "
+      "its searched form in one pass %.1f ms (%s the two steps: read as UTF-8 %.1f ms, %s the "
+      "system's converter, which takes %.1f ms, then normalised %.1f ms); compiled and searched "
+      "for a literal %.1f ms (%s); our own work %.1f ms\n",
+      buffer, onePass, normal == twoSteps ? "the same as" : "NOT THE SAME AS", read,
+      text == bySystem ? "the same as" : "NOT THE SAME AS", readBySystem, normalised, searched,
+      matched ? "found" : "not found", onePass + searched);
 }
 
 }  // namespace
@@ -152,7 +170,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
   std::printf("the same text set again: %.2f ms\n", MillisecondsSince(start));
 
   TimeKeystrokes(15);
-  TimeClickParts();
+  for (int round = 0; round < 3; ++round) TimeClickParts();
 
   const char* patterns[] = {"lazy cat", "lazy\\s+cat!$", "Zarathustra", "(?m)^and\\x20last",
                             "\\p{Han}"};

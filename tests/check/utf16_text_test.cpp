@@ -1,5 +1,5 @@
-// An edit control's UTF-16 text seen as UTF-8: its length without CRs, counted in place, and its
-// UTF-8 form, both as the system's converter would make them.
+// An edit control's UTF-16 text seen as UTF-8: its length without CRs, counted in place, its
+// UTF-8 form and its searched form, all as the system's converter would make them.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -128,6 +128,61 @@ TEST(Utf8FromUtf16, AgreesWithTheReferenceOnGeneratedTexts) {
     // Mostly ASCII, so that runs of it meet the other units at every offset.
     for (char16_t& unit : text) unit = random() % 3 ? u'a' : units[pick(random)];
     ASSERT_EQ(velmora::utf8FromUtf16(text), ReferenceUtf8(text)) << "round " << round;
+  }
+}
+
+// The searched form made straight from UTF-16: trims and CR removal as getNormalContent does
+// them on UTF-8, with the characters of every width and the surrogates without partners.
+TEST(GetNormalContentOfUtf16, TrimsAndRemovesCarriageReturnsWhileConverting) {
+  struct Case {
+    const char* what;
+    std::u16string text;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"empty", u"", ""},
+      {"ASCII untouched", u"plain ASCII, longer than one block of four",
+       "plain ASCII, longer than one block of four"},
+      {"blanks trimmed at both ends", u"  abc   ", "abc"},
+      {"blanks outside ideographic spaces", u"  \u3000\u3000abc\u3000  ", "abc"},
+      {"a blank after an ideographic space stays", u"\u3000 abc \u3000", " abc "},
+      {"only blanks and ideographic spaces", u" \u3000\u3000 ", ""},
+      {"a single line break is one LF", u"\r\n", "\n"},
+      {"CR LF inside, in and out of blocks of four", u"ab\r\ncdefgh\r\nij\r\n", "ab\ncdefgh\nij\n"},
+      {"lone CRs removed", u"\rabc\rdefgh\r", "abcdefgh"},
+      {"a CR shields a blank from the trim", u"\r abc \r", " abc "},
+      {"nothing else trimmed", u"\t\u00A0a\u2003\u00A0\t", "\t\u00A0a\u2003\u00A0\t"},
+      {"two- and three-byte characters", u"\u00E9\u07FF\u0800\u4E2D\u6587\uFFFF",
+       "\u00E9\u07FF\u0800\u4E2D\u6587\uFFFF"},
+      {"CJK between blanks", u" \u4E2D\u6587 ", "\u4E2D\u6587"},
+      {"surrogate pairs", u" \U0001F600\U0010FFFF\u3000", "\U0001F600\U0010FFFF"},
+      {"lone surrogates become U+FFFD and stop the trim", u" \xD83D \u3000\xDE00\u3000",
+       "\uFFFD \u3000\uFFFD"},
+      {"high, CR, low: two lone surrogates", u"\xD83D\r\xDE00", "\uFFFD\uFFFD"},
+      {"NUL kept", std::u16string(1, u'\0') + u"x ", std::string(1, '\0') + "x"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(velmora::getNormalContent(std::u16string_view(c.text)), c.expected) << c.what;
+  }
+}
+
+// Agreement with the two steps it replaces, the conversion and then getNormalContent, on texts
+// generated from the units that matter, with long ASCII runs so that the blocks of four meet
+// them at every offset, and with the trimmed characters piled up at the ends.
+TEST(GetNormalContentOfUtf16, AgreesWithConvertingThenNormalisingOnGeneratedTexts) {
+  const char16_t units[] = {u' ',   u'\u3000', u'\r',  u'\n',  u'\t',  0x7F,   0x80,  0x7FF,
+                            0x4E2D, 0xD800,    0xDBFF, 0xDC00, 0xDFFF, 0xE000, 0xFFFF};
+  std::mt19937 random(16122026);
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(units) - 1);
+  std::uniform_int_distribution<std::size_t> length(0, 300);
+  for (int round = 0; round < 3000; ++round) {
+    std::u16string text(length(random), u'\0');
+    for (char16_t& unit : text) unit = random() % 3 ? u'a' : units[pick(random)];
+    // Every third text starts and ends in runs of blanks and ideographic spaces.
+    if (round % 3 == 0) text = u" \u3000 \u3000\u3000" + text + u"\u3000  \u3000 ";
+    ASSERT_EQ(velmora::getNormalContent(std::u16string_view(text)),
+              velmora::getNormalContent(velmora::utf8FromUtf16(text)))
+        << "round " << round;
   }
 }
 
