@@ -1,10 +1,17 @@
 // The content box's UTF-16 text seen as the UTF-8 the check logic works on: its UTF-8 length
 // for the length label, counted in place, its UTF-8 form and its searched form, each written in
 // one pass. All treat a surrogate without its partner as U+FFFD, as the system's converter does.
+#include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Src/check.h"
 
@@ -19,79 +26,127 @@ constexpr bool isLowSurrogate(std::uint16_t unit) {
   return (unit & 0xFC00) == 0xDC00;
 }
 
-// Every unit counts as the UTF-8 bytes of the character it would be on its own (a surrogate as
-// U+FFFD, 3 bytes), a CR as nothing when `dropCr`; each high surrogate directly followed by a
-// low one then gives back 2, so that the pair counts 4. Branch-free, so that the loops run over
-// many units at once.
+// Texts are mostly ASCII: they are read in blocks of this many units, and a block of ASCII goes
+// to UTF-8 as it is, but for its CRs.
+constexpr std::size_t BlockUnits = 16;
+
+struct asciiBlock {
+  char bytes[BlockUnits];
+  std::uint32_t crs;  // bit k set: unit k is a CR
+};
+
+// Whether the BlockUnits units from `units` are all ASCII; if so, `block` gets them as bytes.
+template <class Unit>
+bool readAsciiBlock(const Unit* units, asciiBlock& block) {
+  static_assert(sizeof(Unit) == 2);
+#if defined(__SSE2__)
+  const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
+  const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + 8));
+  const __m128i aboveAscii =
+      _mm_and_si128(_mm_or_si128(first, second), _mm_set1_epi16(static_cast<short>(0xFF80)));
+  if (_mm_movemask_epi8(_mm_cmpeq_epi16(aboveAscii, _mm_setzero_si128())) != 0xFFFF) return false;
+  const __m128i bytes = _mm_packus_epi16(first, second);  // every unit below 0x80: exact
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(block.bytes), bytes);
+  block.crs =
+      static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))));
+  return true;
+#else
+  std::uint16_t all = 0;
+  for (std::size_t k = 0; k < BlockUnits; ++k) all |= static_cast<std::uint16_t>(units[k]);
+  if (all >= 0x80) return false;
+  block.crs = 0;
+  for (std::size_t k = 0; k < BlockUnits; ++k) {
+    block.bytes[k] = static_cast<char>(units[k]);
+    block.crs |= static_cast<std::uint32_t>(units[k] == '\r') << k;
+  }
+  return true;
+#endif
+}
+
+// The UTF-8 bytes that unit `i` adds: those of the character it would be on its own (a surrogate
+// as U+FFFD, 3 bytes), a CR nothing when `dropCr`, and a low surrogate directly after a high one
+// 2 less, so that the pair counts 4.
+template <bool dropCr, class Unit>
+std::size_t unitBytes(const Unit* units, std::size_t i) {
+  const auto unit = static_cast<std::uint16_t>(units[i]);
+  const bool pairEnd =
+      i > 0 && isLowSurrogate(unit) && isHighSurrogate(static_cast<std::uint16_t>(units[i - 1]));
+  return std::size_t{1} + (unit >= 0x80) + (unit >= 0x800) - (dropCr && unit == '\r') -
+         2 * std::size_t{pairEnd};
+}
+
+// A block of ASCII counts its units but for its CRs when `dropCr`; the other units count one at
+// a time, up to where the next block begins.
 template <bool dropCr, class Unit>
 std::size_t countUtf8(const Unit* units, std::size_t size) {
   std::size_t bytes = 0;
-  for (std::size_t i = 0; i < size; ++i) {
-    const auto unit = static_cast<std::uint16_t>(units[i]);
-    bytes += std::size_t{1} + (unit >= 0x80) + (unit >= 0x800) - (dropCr && unit == '\r');
+  std::size_t i = 0;
+  asciiBlock block;
+  while (i < size) {
+    if (i + BlockUnits <= size && readAsciiBlock(units + i, block)) {
+      bytes += BlockUnits - (dropCr ? static_cast<std::size_t>(std::popcount(block.crs)) : 0);
+      i += BlockUnits;
+      continue;
+    }
+    for (const std::size_t stop = std::min(size, i + BlockUnits); i < stop; ++i) {
+      bytes += unitBytes<dropCr>(units, i);
+    }
   }
-  std::size_t pairs = 0;
-  for (std::size_t i = 1; i < size; ++i) {
-    pairs += isHighSurrogate(static_cast<std::uint16_t>(units[i - 1])) &
-             isLowSurrogate(static_cast<std::uint16_t>(units[i]));
-  }
-  return bytes - 2 * pairs;
+  return bytes;
 }
 
-// Whether the four units from `units` are ASCII, none of them a CR when `dropCr`: a block that
-// the conversion copies byte for byte.
+// Writes the character that starts at unit `i` (a pair's two units, or one) at `out` and moves
+// both past it; a CR is skipped when `dropCr`.
 template <bool dropCr, class Unit>
-bool plainBlock(const Unit* units) {
-  const auto u0 = static_cast<std::uint16_t>(units[0]);
-  const auto u1 = static_cast<std::uint16_t>(units[1]);
-  const auto u2 = static_cast<std::uint16_t>(units[2]);
-  const auto u3 = static_cast<std::uint16_t>(units[3]);
-  if ((u0 | u1 | u2 | u3) >= 0x80) return false;
-  return !dropCr || ((u0 != '\r') & (u1 != '\r') & (u2 != '\r') & (u3 != '\r'));
+void writeCharacter(const Unit* units, std::size_t size, std::size_t& i, char*& out) {
+  std::uint32_t c = static_cast<std::uint16_t>(units[i++]);
+  if (c < 0x80) {
+    if (!dropCr || c != '\r') *out++ = static_cast<char>(c);
+    return;
+  }
+  if (c < 0x800) {
+    *out++ = static_cast<char>(0xC0 | (c >> 6));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    return;
+  }
+  if (isHighSurrogate(static_cast<std::uint16_t>(c)) && i < size &&
+      isLowSurrogate(static_cast<std::uint16_t>(units[i]))) {
+    c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<std::uint16_t>(units[i++]) - 0xDC00u);
+    *out++ = static_cast<char>(0xF0 | (c >> 18));
+    *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    return;
+  }
+  if ((c & 0xF800) == 0xD800) c = 0xFFFD;  // a surrogate without its partner
+  *out++ = static_cast<char>(0xE0 | (c >> 12));
+  *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+  *out++ = static_cast<char>(0x80 | (c & 0x3F));
 }
 
 // Writes the UTF-8 form of `units` at `out`, which has room for exactly countUtf8<dropCr>, with
-// every CR left out when `dropCr`. Runs of ASCII, the common case, go four units at a time.
+// every CR left out when `dropCr`. A block of ASCII goes whole, or up to its first CR, which is
+// skipped; the other characters go one at a time, up to where the next block may begin.
 template <bool dropCr, class Unit>
 void writeUtf8(const Unit* units, std::size_t size, char* out) {
-  const auto at = [units](std::size_t i) { return static_cast<std::uint16_t>(units[i]); };
   std::size_t i = 0;
+  asciiBlock block;
   while (i < size) {
-    while (i + 4 <= size && plainBlock<dropCr>(units + i)) {
-      out[0] = static_cast<char>(at(i));
-      out[1] = static_cast<char>(at(i + 1));
-      out[2] = static_cast<char>(at(i + 2));
-      out[3] = static_cast<char>(at(i + 3));
-      out += 4;
-      i += 4;
-    }
-    if (i == size) break;
-    std::uint32_t c = at(i++);
-    if (c < 0x80) {
-      if (!dropCr || c != '\r') *out++ = static_cast<char>(c);
+    if (i + BlockUnits <= size && readAsciiBlock(units + i, block)) {
+      const std::uint32_t crs = dropCr ? block.crs : 0;
+      const std::size_t kept =
+          crs == 0 ? BlockUnits : static_cast<std::size_t>(std::countr_zero(crs));
+      std::memcpy(out, block.bytes, kept);
+      out += kept;
+      i += kept + (crs != 0);
       continue;
     }
-    if (c < 0x800) {
-      *out++ = static_cast<char>(0xC0 | (c >> 6));
-      *out++ = static_cast<char>(0x80 | (c & 0x3F));
-      continue;
+    for (const std::size_t stop = std::min(size, i + BlockUnits); i < stop;) {
+      writeCharacter<dropCr>(units, size, i, out);
     }
-    if (isHighSurrogate(static_cast<std::uint16_t>(c)) && i < size && isLowSurrogate(at(i))) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (at(i++) - 0xDC00u);
-      *out++ = static_cast<char>(0xF0 | (c >> 18));
-      *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      *out++ = static_cast<char>(0x80 | (c & 0x3F));
-      continue;
-    }
-    if ((c & 0xF800) == 0xD800) c = 0xFFFD;  // a surrogate without its partner
-    *out++ = static_cast<char>(0xE0 | (c >> 12));
-    *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    *out++ = static_cast<char>(0x80 | (c & 0x3F));
   }
 }
 
-// Counts first, so that the string is allocated once, at its exact size.
 template <bool dropCr, class Unit>
 std::string toUtf8(const Unit* units, std::size_t size) {
   std::string out(countUtf8<dropCr>(units, size), '\0');

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <span>
 #include <string>
 
 #include "Src/check.h"
@@ -45,6 +46,17 @@ std::string ReferenceUtf8(std::u16string_view text) {
   return out;
 }
 
+// A text of up to 300 units: 'a' with one unit of `specials` in every `spacing` on average.
+// Sparse specials leave whole blocks of ASCII between them and dense ones leave none, so that a
+// conversion that takes many units at a time meets the specials at every offset of a block.
+std::u16string GeneratedText(std::mt19937& random, std::span<const char16_t> specials,
+                             unsigned spacing) {
+  std::uniform_int_distribution<std::size_t> pick(0, specials.size() - 1);
+  std::u16string text(std::uniform_int_distribution<std::size_t>(0, 300)(random), u'\0');
+  for (char16_t& unit : text) unit = random() % spacing ? u'a' : specials[pick(random)];
+  return text;
+}
+
 TEST(Utf8LengthWithoutCr, CountsTheUtf8BytesOfAUtf16TextWithoutItsCarriageReturns) {
   struct Case {
     const char* what;
@@ -79,18 +91,14 @@ TEST(Utf8LengthWithoutCr, CountsTheUtf8BytesOfAUtf16TextWithoutItsCarriageReturn
   }
 }
 
-// Generated texts from units that meet at every boundary that matters (ASCII, CR, LF, two- and
-// three-byte limits, both surrogate halves), in long runs so that a count done many units at a
-// time meets them at every offset.
+// Generated texts with units that meet at every boundary that matters (ASCII, CR, LF, two- and
+// three-byte limits, both surrogate halves).
 TEST(Utf8LengthWithoutCr, AgreesWithTheConvertedTextOnGeneratedTexts) {
   const char16_t units[] = {u'a',   u'\r',  u'\n',  0x7F,   0x80,   0x7FF,  0x800,
                             0x4E2D, 0xD7FF, 0xD800, 0xDBFF, 0xDC00, 0xDFFF, 0xE000};
   std::mt19937 random(20261216);
-  std::uniform_int_distribution<std::size_t> pick(0, std::size(units) - 1);
-  std::uniform_int_distribution<std::size_t> length(0, 300);
-  for (int round = 0; round < 2000; ++round) {
-    std::u16string text(length(random), u'\0');
-    for (char16_t& unit : text) unit = units[pick(random)];
+  for (unsigned round = 0; round < 2000; ++round) {
+    const std::u16string text = GeneratedText(random, units, 1 + round % 40);
     std::string utf8 = ReferenceUtf8(text);
     std::erase(utf8, '\r');
     ASSERT_EQ(velmora::utf8LengthWithoutCr(text), utf8.size()) << "round " << round;
@@ -121,12 +129,8 @@ TEST(Utf8FromUtf16, AgreesWithTheReferenceOnGeneratedTexts) {
   const char16_t units[] = {u'a',  u'b',   u'\r',  u'\n',  0x7F,   0x80,   0x7FF,
                             0x800, 0x4E2D, 0xD800, 0xDBFF, 0xDC00, 0xDFFF, 0xE000};
   std::mt19937 random(1216);
-  std::uniform_int_distribution<std::size_t> pick(0, std::size(units) - 1);
-  std::uniform_int_distribution<std::size_t> length(0, 300);
-  for (int round = 0; round < 2000; ++round) {
-    std::u16string text(length(random), u'\0');
-    // Mostly ASCII, so that runs of it meet the other units at every offset.
-    for (char16_t& unit : text) unit = random() % 3 ? u'a' : units[pick(random)];
+  for (unsigned round = 0; round < 2000; ++round) {
+    const std::u16string text = GeneratedText(random, units, 1 + round % 40);
     ASSERT_EQ(velmora::utf8FromUtf16(text), ReferenceUtf8(text)) << "round " << round;
   }
 }
@@ -167,17 +171,13 @@ TEST(GetNormalContentOfUtf16, TrimsAndRemovesCarriageReturnsWhileConverting) {
 }
 
 // Agreement with the two steps it replaces, the conversion and then getNormalContent, on texts
-// generated from the units that matter, with long ASCII runs so that the blocks of four meet
-// them at every offset, and with the trimmed characters piled up at the ends.
+// generated with the units that matter, and with the trimmed characters piled up at the ends.
 TEST(GetNormalContentOfUtf16, AgreesWithConvertingThenNormalisingOnGeneratedTexts) {
   const char16_t units[] = {u' ',   u'\u3000', u'\r',  u'\n',  u'\t',  0x7F,   0x80,  0x7FF,
                             0x4E2D, 0xD800,    0xDBFF, 0xDC00, 0xDFFF, 0xE000, 0xFFFF};
   std::mt19937 random(16122026);
-  std::uniform_int_distribution<std::size_t> pick(0, std::size(units) - 1);
-  std::uniform_int_distribution<std::size_t> length(0, 300);
-  for (int round = 0; round < 3000; ++round) {
-    std::u16string text(length(random), u'\0');
-    for (char16_t& unit : text) unit = random() % 3 ? u'a' : units[pick(random)];
+  for (unsigned round = 0; round < 3000; ++round) {
+    std::u16string text = GeneratedText(random, units, 1 + round % 40);
     // Every third text starts and ends in runs of blanks and ideographic spaces.
     if (round % 3 == 0) text = u" \u3000 \u3000\u3000" + text + u"\u3000  \u3000 ";
     ASSERT_EQ(velmora::getNormalContent(std::u16string_view(text)),

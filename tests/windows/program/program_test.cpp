@@ -261,7 +261,7 @@ TEST_F(ProgramTest, VerifyShowsTheVerdictInAMessageBoxOverTheWindow) {
        kMatchedTitle, kMatchedText, BoxIcon::Information},
       {"pattern over two lines with a blank", "a b\r\nc", "xabcx", kDefaults, kMatchedTitle,
        kMatchedText, BoxIcon::Information},
-      {"CJK and a character beyond U+FFFF over a line break", "^中文😀\\n$", "　中文😀\r\n 　",
+      {"CJK and a character beyond U+FFFF over a line break", "^中文😀\\n$", "　中文😀\r\n　 ",
        kDefaults, kMatchedTitle, kMatchedText, BoxIcon::Information},
   };
   for (const Case& row : cases) {
