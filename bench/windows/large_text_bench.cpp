@@ -9,7 +9,10 @@
 // Prints one line per measurement on standard output. Each keystroke is split into the length
 // label's refresh (the program's own handler) and the rest, which is the edit control's own
 // work; each click into the time until the verdict box is created (the program's handler: the
-// texts read, normalised, compiled and searched) and the time the system takes to show the box.
+// texts read, normalised, compiled and searched; also the handler called on its own, without the
+// button's press) and the time the system takes to show the box. The parts of a click are timed
+// one by one as well, with what a fresh buffer of the searched form's size costs by itself: on a
+// machine where first touching memory is dear, that is most of a click.
 #include <windows.h>
 
 #include <algorithm>
@@ -143,14 +146,25 @@ void TimeClickParts() {
     const auto expression = velmora::createRegex("Zarathustra", velmora::getSyntaxFlags({}));
     matched = expression && (*expression)->MatchString(normal);
   });
+  const bool sameAsTwoSteps = normal == twoSteps;
+  const std::size_t size = normal.size();
+  const double freed = Time([&normal] { std::string().swap(normal); });
+  // What the machine charges for memory apart from the conversion: a buffer of the same size
+  // taken afresh and filled with zeros (its pages touched for the first time), then given back.
+  std::string fresh;
+  const double freshTouched = Time([&fresh, size] { fresh.assign(size, '\0'); });
+  const double freshFreed = Time([&fresh] { std::string().swap(fresh); });
   std::printf(
       "parts of a click: the edit control hands over its buffer in %.2f ms; content made into "
       "its searched form in one pass %.1f ms (%s the two steps: read as UTF-8 %.1f ms, %s the "
       "system's converter, which takes %.1f ms, then normalised %.1f ms); compiled and searched "
-      "for a literal %.1f ms (%s); our own work %.1f ms\n",
-      buffer, onePass, normal == twoSteps ? "the same as" : "NOT THE SAME AS", read,
+      "for a literal %.1f ms (%s); searched form freed %.1f ms; our own work %.1f ms\n",
+      buffer, onePass, sameAsTwoSteps ? "the same as" : "NOT THE SAME AS", read,
       text == bySystem ? "the same as" : "NOT THE SAME AS", readBySystem, normalised, searched,
-      matched ? "found" : "not found", onePass + searched);
+      matched ? "found" : "not found", freed, onePass + searched + freed);
+  std::printf(
+      "  memory alone: a fresh buffer of %zu bytes filled with zeros %.1f ms, freed %.1f ms\n",
+      size, freshTouched, freshFreed);
 }
 
 }  // namespace
@@ -178,16 +192,21 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
     (void)velmora::txtPattern->SetText(pattern);
     std::vector<double> own;
     std::vector<double> shown;
-    for (int round = 0; round < 3; ++round) {
+    std::vector<double> handler;
+    for (int round = 0; round < 5; ++round) {
       start = Clock::now();
       SendMessageW(velmora::btnCheck->Handle(), BM_CLICK, 0, 0);
       own.push_back(MillisecondsSince(start, boxCreated));
       shown.push_back(MillisecondsSince(boxCreated, boxShown));
+      // The handler alone, without the button's own press and release.
+      start = Clock::now();
+      velmora::btnCheck_Clicked();
+      handler.push_back(MillisecondsSince(start, boxCreated));
     }
     std::printf(
-        "verify %-16s -> %s: %.1f ms until the box is created, then %.1f ms until it "
-        "shows (medians of 3)\n",
-        pattern, toolkit::ToUtf8(boxTitle).c_str(), Median(own), Median(shown));
+        "verify %-16s -> %s: %.1f ms until the box is created (the handler called on its own: "
+        "%.1f ms), then %.1f ms until it shows (medians of 5)\n",
+        pattern, toolkit::ToUtf8(boxTitle).c_str(), Median(own), Median(handler), Median(shown));
     std::fflush(stdout);
   }
 
