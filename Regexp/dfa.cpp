@@ -127,6 +127,7 @@ Dfa::Dfa(const Prog& prog, const RuneClasses& classes, bool longest, StartSkip s
     : prog_(&prog),
       classes_(&classes),
       numClasses_(reading == Reading::Bytes ? classes.bytes().count() : classes.count()),
+      rowSize_(numClasses_ + 1),
       longest_(longest),
       reading_(reading),
       skip_(skip),
@@ -311,12 +312,12 @@ std::uint32_t Dfa::partial(std::uint32_t base, std::uint32_t node, std::int64_t 
   if (const auto found = partial_.find(id(base, node)); found != partial_.end()) {
     return found->second;
   }
-  const std::size_t cost = NodeOverhead + sizeof(StateInfo) + 4 * numClasses_;
+  const std::size_t cost = NodeOverhead + sizeof(StateInfo) + 4 * rowSize_;
   if (used_ + cost > budget_) {
     // Emptying the cache takes the base state with it: make it again.
     const std::string baseKey = *info(base).key;
     const std::uint64_t resets = resets_;
-    if (!makeRoom(cost + baseKey.size() + NodeOverhead + sizeof(StateInfo) + 4 * numClasses_,
+    if (!makeRoom(cost + baseKey.size() + NodeOverhead + sizeof(StateInfo) + 4 * rowSize_,
                   progress)) {
       return Unknown;
     }
@@ -328,11 +329,7 @@ std::uint32_t Dfa::partial(std::uint32_t base, std::uint32_t node, std::int64_t 
   }
   const StateInfo& b = info(base);
   const std::size_t row = trans_.size();
-  if (row + numClasses_ > trans_.capacity()) {
-    const std::size_t limit = budget_ / 4;
-    trans_.reserve(std::min(limit, std::max(2 * trans_.capacity(), row + 64 * numClasses_)));
-  }
-  trans_.resize(row + numClasses_, Unknown);
+  newRow()[numClasses_] = KindOther;
   const auto value = static_cast<std::uint32_t>(row << 1);
   states_.push_back({b.key, b.flags, node, base});
   partial_.emplace(id(base, node), value);
@@ -367,19 +364,16 @@ std::uint32_t Dfa::settle(std::uint32_t flags, EmptyOp after, bool lastWord,
   return cached(visitOrder_, flags, progress);
 }
 
-std::uint32_t Dfa::start(bool anchored, Rune before, std::int64_t progress) {
-  const std::size_t context = before == NoRune     ? 0
-                              : before == '\n'     ? 1
-                              : IsWordChar(before) ? 2
-                                                   : 3;
-  const std::size_t slot = (anchored ? 4 : 0) + context;
-  if (starts_[slot] != Unknown) return starts_[slot];
-  const EmptyOp after = context == 0   ? EmptyBeginText | EmptyBeginLine
-                        : context == 1 ? EmptyBeginLine
-                                       : 0;
+std::uint32_t Dfa::makeStart(std::size_t slot, std::int64_t progress) {
+  const std::size_t context = slot & 3;
+  const bool anchored = slot >= 4;
+  const EmptyOp after = context == ContextTextStart   ? EmptyBeginText | EmptyBeginLine
+                        : context == ContextLineStart ? EmptyBeginLine
+                                                      : 0;
   q1_.clear();
   if (anchored) expand(q1_, static_cast<std::uint32_t>(prog_->start), after);
-  const std::uint32_t value = settle(anchored ? 0 : FlagLoop, after, context == 2, progress);
+  const std::uint32_t value =
+      settle(anchored ? 0 : FlagLoop, after, context == ContextWord, progress);
   if (value != Unknown) starts_[slot] = value;
   return value;
 }
@@ -410,23 +404,32 @@ std::uint32_t Dfa::intern(std::int64_t progress) {
   std::uint32_t flags;
   std::memcpy(&flags, key_.data(), 4);
 
-  const std::size_t cost = key_.size() + NodeOverhead + sizeof(StateInfo) + 4 * numClasses_;
+  const std::size_t cost = key_.size() + NodeOverhead + sizeof(StateInfo) + 4 * rowSize_;
   if (!makeRoom(cost, progress)) return Unknown;
   const std::size_t row = trans_.size();
-  if (row + numClasses_ > trans_.capacity()) {
-    const std::size_t limit = budget_ / 4;
-    trans_.reserve(std::min(limit, std::max(2 * trans_.capacity(), row + 64 * numClasses_)));
-  }
-  trans_.resize(row + numClasses_, Unknown);
+  std::uint32_t* cells = newRow();
   const bool empty = key_.size() == 4;
   const bool loop = (flags & FlagLoop) != 0;
   const bool matched = (flags & FlagMatched) != 0;
   const bool special = matched || (empty && !loop) || (empty && loop && skip_.active());
+  cells[numClasses_] = matched && !empty ? KindMatchedAlive : KindOther;
   const auto value = static_cast<std::uint32_t>(row << 1) | (special ? 1U : 0U);
   const auto [it, inserted] = index_.emplace(key_, value);
   states_.push_back({&it->first, flags, BetweenCharacters, value});
   used_ += cost;
   return value;
+}
+
+// Appends a row of unknown transitions for a new state and returns it; the
+// caller sets the state's kind in its last entry.
+std::uint32_t* Dfa::newRow() {
+  const std::size_t row = trans_.size();
+  if (row + rowSize_ > trans_.capacity()) {
+    const std::size_t limit = budget_ / 4;
+    trans_.reserve(std::min(limit, std::max(2 * trans_.capacity(), row + 64 * rowSize_)));
+  }
+  trans_.resize(row + rowSize_, Unknown);
+  return trans_.data() + row;
 }
 
 // Makes room for a state of `cost` bytes, emptying the cache when it is
@@ -460,6 +463,26 @@ void Dfa::fail() {
   trans_ = {};
   used_ = 0;
   starts_.fill(Unknown);
+}
+
+// Skips that land a few bytes on cost more than the DFA's reading of those
+// bytes (a scan's set-up, and a stop of the fast loop at the start state),
+// as on a text where a match begins at most words. Every SkipSample skips the
+// average distance is checked; below MinAverageSkip the skip rests until the
+// DFA has read SkipRest more bytes, then it is tried again. Either way the
+// results are the same: only where the reading goes faster changes.
+namespace {
+constexpr std::int64_t SkipSample = 64;
+constexpr std::int64_t MinAverageSkip = 16;
+constexpr std::int64_t SkipRest = 64 << 10;
+}  // namespace
+
+void Dfa::noteSkip(std::size_t distance, std::int64_t progress) {
+  skipDistance_ += static_cast<std::int64_t>(distance);
+  if (++skipCount_ < SkipSample) return;
+  if (skipDistance_ < SkipSample * MinAverageSkip) skipFrom_ = scanned_ + progress + SkipRest;
+  skipCount_ = 0;
+  skipDistance_ = 0;
 }
 
 std::uint64_t Dfa::resets() const {
@@ -547,10 +570,11 @@ Dfa::Result Dfa::forwardRunes(std::string_view text, int pos, bool anchored, boo
       if (empty && (s.flags & FlagLoop) == 0) {
         return finish(lastMatch >= 0 ? Outcome::Match : Outcome::NoMatch, lastMatch);
       }
-      if (empty && skip_.active()) {
+      if (empty && skip_.active() && skipping(p - pos)) {
         // Back at the start with no path alive: jump to where a match can begin.
         const std::size_t q = skip_.next(text, static_cast<std::size_t>(p));
         if (q == std::string_view::npos) return finish(Outcome::NoMatch, -1);
+        noteSkip(q - static_cast<std::size_t>(p), p - pos);
         if (static_cast<int>(q) > p) {
           p = static_cast<int>(q);
           v = start(false, RuneBefore(data, q), p - pos);
@@ -578,7 +602,10 @@ Dfa::Result Dfa::forwardRunes(std::string_view text, int pos, bool anchored, boo
         cls = classes_->of(r);
       }
       nv = trans[row + cls];
-      if ((nv & 1) != 0) break;
+      if ((nv & 1) != 0) {
+        if (firstOnly || !readsOn(trans, numClasses_, nv)) break;
+        lastMatch = p;
+      }
       row = nv >> 1;
       p += width;
     }
@@ -641,7 +668,10 @@ Dfa::Result Dfa::reverseRunes(std::string_view text, int pos, int end) {
         cls = classes_->of(r);
       }
       nv = trans[row + cls];
-      if ((nv & 1) != 0) break;
+      if ((nv & 1) != 0) {
+        if (!readsOn(trans, numClasses_, nv)) break;
+        lastMatch = x;
+      }
       row = nv >> 1;
       x -= width;
     }
@@ -672,10 +702,17 @@ Dfa::Result Dfa::forwardBytes(std::string_view text, int pos, bool anchored, boo
   const int size = static_cast<int>(text.size());
   const std::uint8_t* map = classes_->bytes().map().data();
   int p = pos;
+  // The last match found ends at lastMatch, or, when matchedBefore is set, at
+  // the start of the character that ends there (found once, at the end).
   int lastMatch = -1;
+  int matchedBefore = -1;
   const auto finish = [&](Outcome outcome, int at) {
     scanned_ += p - pos;
     return Result{outcome, at};
+  };
+  const auto done = [&] {
+    const int at = matchedBefore >= 0 ? CharacterStart(data, pos, matchedBefore) : lastMatch;
+    return finish(at >= 0 ? Outcome::Match : Outcome::NoMatch, at);
   };
   std::uint32_t v = start(anchored, pos > 0 ? ContextRune(data[pos - 1]) : NoRune, 0);
   if (v == Unknown) return finish(Outcome::Failed, -1);
@@ -685,15 +722,14 @@ Dfa::Result Dfa::forwardBytes(std::string_view text, int pos, bool anchored, boo
       const StateInfo& s = info(v);
       const bool empty = ListSize(*s.key) == 0;
       if ((s.flags & FlagMatched) != 0) {
-        lastMatch = CharacterStart(data, pos, p);
-        if (firstOnly) return finish(Outcome::Match, lastMatch);
+        matchedBefore = p;
+        if (firstOnly) return done();
       }
-      if (empty && (s.flags & FlagLoop) == 0) {
-        return finish(lastMatch >= 0 ? Outcome::Match : Outcome::NoMatch, lastMatch);
-      }
-      if (empty && skip_.active()) {
+      if (empty && (s.flags & FlagLoop) == 0) return done();
+      if (empty && skip_.active() && skipping(p - pos)) {
         const std::size_t q = skip_.next(text, static_cast<std::size_t>(p));
         if (q == std::string_view::npos) return finish(Outcome::NoMatch, -1);
+        noteSkip(q - static_cast<std::size_t>(p), p - pos);
         if (static_cast<int>(q) > p) {
           p = static_cast<int>(q);
           v = start(false, ContextRune(data[q - 1]), p - pos);
@@ -708,15 +744,21 @@ Dfa::Result Dfa::forwardBytes(std::string_view text, int pos, bool anchored, boo
     while (p < size) {
       cls = map[data[p]];
       nv = trans[row + cls];
-      if ((nv & 1) != 0) break;
+      if ((nv & 1) != 0) {
+        if (firstOnly || !readsOn(trans, numClasses_, nv)) break;
+        matchedBefore = p + 1;
+      }
       row = nv >> 1;
       ++p;
     }
     if (p >= size) {
       // A character cut off by the end of the text is malformed.
       if (info(row << 1).node != BetweenCharacters) return finish(Outcome::Malformed, -1);
-      if (matchesAtEnd(row << 1, NoRune)) lastMatch = size;
-      return finish(lastMatch >= 0 ? Outcome::Match : Outcome::NoMatch, lastMatch);
+      if (matchesAtEnd(row << 1, NoRune)) {
+        lastMatch = size;
+        matchedBefore = -1;
+      }
+      return done();
     }
     if (nv == Unknown) {
       nv = nextByte(row << 1, data[p], cls, true, p - pos);
@@ -759,7 +801,11 @@ Dfa::Result Dfa::reverseBytes(std::string_view text, int pos, int end) {
     while (x > pos) {
       cls = map[data[x - 1]];
       nv = trans[row + cls];
-      if ((nv & 1) != 0) break;
+      if ((nv & 1) != 0) {
+        if (!readsOn(trans, numClasses_, nv)) break;
+        // The match lies after the character just read, whose lead byte is at x - 1.
+        lastMatch = x - 1 + SequenceLength(data[x - 1]);
+      }
       row = nv >> 1;
       --x;
     }

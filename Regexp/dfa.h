@@ -68,6 +68,20 @@ struct StartSkip {
   std::size_t next(std::string_view text, std::size_t from) const;
 };
 
+// The kinds of context before a start position that the start states tell
+// apart: the beginning of the text, of a line, after a word character, after
+// any other character.
+inline constexpr std::size_t ContextTextStart = 0;
+inline constexpr std::size_t ContextLineStart = 1;
+inline constexpr std::size_t ContextWord = 2;
+inline constexpr std::size_t ContextOther = 3;
+
+inline std::size_t ContextOf(Rune before) {
+  if (before == NoRune) return ContextTextStart;
+  if (before == '\n') return ContextLineStart;
+  return IsWordChar(before) ? ContextWord : ContextOther;
+}
+
 class Dfa {
  public:
   // Malformed is internal: a search that meets text that is not valid UTF-8
@@ -130,8 +144,16 @@ class Dfa {
   // A state's transition row value: (row << 1) | special, where row is the
   // offset of the state's row in trans_; Unknown for a transition not yet
   // computed. Special states stop the fast loop: a match behind them, no
-  // path left, or (with a skip) the start state.
+  // path left, or (with a skip) the start state. A row holds one transition
+  // per class, then the state's kind (below), which the fast loop reads to
+  // go on through a match without leaving it.
   static constexpr std::uint32_t Unknown = 0xFFFFFFFF;
+
+  // Kinds of a state, in the last entry of its row: a match lies behind it
+  // and paths are still alive (the scan only notes the match and reads on),
+  // or anything else (the scan stops to look at the state).
+  static constexpr std::uint32_t KindOther = 0;
+  static constexpr std::uint32_t KindMatchedAlive = 1;
 
   // Stops the scan: the text is not valid UTF-8 (reading bytes only).
   static constexpr std::uint32_t MalformedValue = 0xFFFFFFFD;
@@ -185,17 +207,33 @@ class Dfa {
   Result reverseRunes(std::string_view text, int pos, int end);
   Result reverseBytes(std::string_view text, int pos, int end);
   Dfa& runes();
-  std::uint32_t start(bool anchored, Rune before, std::int64_t progress);
+  // The start state of a search whose text before it ends in `before`
+  // (NoRune at the beginning of the text): made once per kind of context.
+  std::uint32_t start(bool anchored, Rune before, std::int64_t progress) {
+    const std::size_t slot = (anchored ? 4 : 0) + ContextOf(before);
+    const std::uint32_t value = starts_[slot];
+    return value != Unknown ? value : makeStart(slot, progress);
+  }
+  std::uint32_t makeStart(std::size_t slot, std::int64_t progress);
+  // Whether the skip is used at this point of the reading, and what it gave.
+  bool skipping(std::int64_t progress) const { return scanned_ + progress >= skipFrom_; }
+  void noteSkip(std::size_t distance, std::int64_t progress);
   std::uint32_t settle(std::uint32_t flags, EmptyOp after, bool lastWord, std::int64_t progress);
   std::uint32_t cached(std::vector<std::uint32_t>& list, std::uint32_t flags,
                        std::int64_t progress);
   bool makeRoom(std::size_t cost, std::int64_t progress);
   void fail();
-  const StateInfo& info(std::uint32_t value) const { return states_[(value >> 1) / numClasses_]; }
+  const StateInfo& info(std::uint32_t value) const { return states_[(value >> 1) / rowSize_]; }
+  // Whether the fast loop may read on after reaching the special state `value`.
+  static bool readsOn(const std::uint32_t* trans, std::size_t numClasses, std::uint32_t value) {
+    return value < MalformedValue && trans[(value >> 1) + numClasses] == KindMatchedAlive;
+  }
+  std::uint32_t* newRow();
 
   const Prog* prog_;
   const RuneClasses* classes_;
   std::size_t numClasses_;
+  std::size_t rowSize_;  // numClasses_ transitions and the state's kind
   bool longest_;
   Reading reading_;
   StartSkip skip_;
@@ -214,6 +252,9 @@ class Dfa {
   std::int64_t scanned_ = 0;             // bytes scanned by finished searches
   std::int64_t scannedAtReset_ = 0;
   std::uint64_t resets_ = 0;
+  std::int64_t skipFrom_ = 0;  // bytes read (scanned_) from which the skip is used again
+  std::int64_t skipCount_ = 0;
+  std::int64_t skipDistance_ = 0;
 
   Workq q0_;
   Workq q1_;

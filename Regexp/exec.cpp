@@ -28,11 +28,14 @@ SearchPlan::SearchPlan(Tree tree, const Node* simplified, const Prog& prog)
 }
 
 void SearchPlan::build() const {
+  // Once built, every search of every thread passes with one load.
+  if (ready_.load(std::memory_order_acquire)) return;
   std::call_once(built_, [this] {
     classes_.emplace(*prog_);
     reverse_ = CompileReversed(simplified_);
     if (!prefilter && literal.empty()) inner_ = FindInnerLiteral(*tree_, simplified_);
     tree_.reset();
+    ready_.store(true, std::memory_order_release);
   });
 }
 

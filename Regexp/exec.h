@@ -3,6 +3,7 @@
 // all of them must agree with), and the compile-time facts they need.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -46,6 +47,7 @@ class SearchPlan {
 
   const Prog* prog_;
   mutable std::once_flag built_;
+  mutable std::atomic<bool> ready_{false};
   mutable std::optional<Tree> tree_;
   const Node* simplified_;
   mutable Prog reverse_;
