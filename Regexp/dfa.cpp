@@ -412,7 +412,9 @@ std::uint32_t Dfa::intern(std::int64_t progress) {
   const bool loop = (flags & FlagLoop) != 0;
   const bool matched = (flags & FlagMatched) != 0;
   const bool special = matched || (empty && !loop) || (empty && loop && skip_.active());
-  cells[numClasses_] = matched && !empty ? KindMatchedAlive : KindOther;
+  cells[numClasses_] = matched && !empty            ? KindMatchedAlive
+                       : empty && !loop && !matched ? KindDead
+                                                    : KindOther;
   const auto value = static_cast<std::uint32_t>(row << 1) | (special ? 1U : 0U);
   const auto [it, inserted] = index_.emplace(key_, value);
   states_.push_back({&it->first, flags, BetweenCharacters, value});
@@ -537,6 +539,57 @@ Dfa::Span Dfa::searchByTries(std::string_view text, int pos, bool firstOnly,
     if (scanned() - before > allowance + TryBytesPerByte * passed) {
       return {Outcome::Failed, static_cast<int>(s), -1};
     }
+  }
+}
+
+Dfa::Span Dfa::searchByStarts(std::string_view text, int pos, StartTally& tally) {
+  if (failedAnchored_) return {Outcome::Failed, pos, -1};
+  anchoredSearch_ = true;
+  if (!utf8Forward_) utf8Forward_ = std::make_unique<Utf8Forward>(*classes_);
+  const auto* data = reinterpret_cast<const unsigned char*>(text.data());
+  const int size = static_cast<int>(text.size());
+  const std::uint8_t* map = classes_->bytes().map().data();
+  int p = pos;
+  for (;;) {
+    if (!tally.worthIt()) return {Outcome::Failed, p, -1};
+    const int from = p;
+    if (skip_.active() && skipping(0)) {
+      const std::size_t q = skip_.next(text, static_cast<std::size_t>(p));
+      if (q == std::string_view::npos) return {Outcome::NoMatch, -1, -1};
+      noteSkip(q - static_cast<std::size_t>(p), 0);
+      p = static_cast<int>(q);
+    }
+    // Passes the characters whose first byte leaves the anchored start with
+    // no path: no match begins there. The try goes on from the state after
+    // the first byte.
+    std::uint32_t first = Unknown;
+    while (p < size) {
+      const std::uint32_t v = start(true, p > 0 ? ContextRune(data[p - 1]) : NoRune, 0);
+      if (v == Unknown) return {Outcome::Failed, p, -1};
+      const std::uint32_t cls = map[data[p]];
+      first = trans_[(v >> 1) + cls];
+      if (first == Unknown) first = nextByte(v, data[p], cls, true, 0);
+      if (first == MalformedValue) tally.stopped = true;
+      if (first == Unknown || first == MalformedValue) return {Outcome::Failed, p, -1};
+      if (trans_[(first >> 1) + numClasses_] != KindDead) break;
+      p += data[p] < RuneSelf ? 1 : utf8::DecodeRune(data, text.size(), p).width;
+    }
+    tally.passed += p - from;
+    const std::int64_t before = scanned_;
+    const Result r =
+        p < size ? scanBytes(text, p, p + 1, first, false) : forwardBytes(text, p, true, false);
+    if (r.outcome == Outcome::Match) {
+      ++tally.found;
+      return {Outcome::Match, p, r.pos};
+    }
+    if (r.outcome != Outcome::NoMatch) {
+      tally.stopped = r.outcome == Outcome::Malformed;
+      return {Outcome::Failed, p, -1};
+    }
+    ++tally.missed;
+    tally.missedBytes += scanned_ - before;
+    if (p >= size) return {Outcome::NoMatch, -1, -1};
+    p += data[p] < RuneSelf ? 1 : utf8::DecodeRune(data, text.size(), p).width;
   }
 }
 
@@ -699,9 +752,16 @@ Dfa::Result Dfa::forwardBytes(std::string_view text, int pos, bool anchored, boo
   anchoredSearch_ = anchored;
   if (!utf8Forward_) utf8Forward_ = std::make_unique<Utf8Forward>(*classes_);
   const auto* data = reinterpret_cast<const unsigned char*>(text.data());
+  const std::uint32_t v = start(anchored, pos > 0 ? ContextRune(data[pos - 1]) : NoRune, 0);
+  if (v == Unknown) return {Outcome::Failed, -1};
+  return scanBytes(text, pos, pos, v, firstOnly);
+}
+
+// The forward reading by bytes of a search begun at pos, from state v at p.
+Dfa::Result Dfa::scanBytes(std::string_view text, int pos, int p, std::uint32_t v, bool firstOnly) {
+  const auto* data = reinterpret_cast<const unsigned char*>(text.data());
   const int size = static_cast<int>(text.size());
   const std::uint8_t* map = classes_->bytes().map().data();
-  int p = pos;
   // The last match found ends at lastMatch, or, when matchedBefore is set, at
   // the start of the character that ends there (found once, at the end).
   int lastMatch = -1;
@@ -714,8 +774,6 @@ Dfa::Result Dfa::forwardBytes(std::string_view text, int pos, bool anchored, boo
     const int at = matchedBefore >= 0 ? CharacterStart(data, pos, matchedBefore) : lastMatch;
     return finish(at >= 0 ? Outcome::Match : Outcome::NoMatch, at);
   };
-  std::uint32_t v = start(anchored, pos > 0 ? ContextRune(data[pos - 1]) : NoRune, 0);
-  if (v == Unknown) return finish(Outcome::Failed, -1);
   for (;;) {
     if ((v & 1) != 0) {
       if (v == MalformedValue) return finish(Outcome::Malformed, -1);

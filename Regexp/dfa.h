@@ -135,6 +135,32 @@ class Dfa {
   // Bytes read by the searches so far.
   std::int64_t scanned() const;
 
+  // How anchored tries from the starts of matches have fared over one
+  // operation: when most of them fail, scanning for the end and reading back
+  // to the start costs less, and the tries stop for the rest of it.
+  struct StartTally {
+    std::int64_t found = 0;
+    std::int64_t missed = 0;
+    std::int64_t missedBytes = 0;  // bytes the failed tries read
+    std::int64_t passed = 0;       // bytes passed where no match could begin
+    bool stopped = false;          // set by text the tries cannot read by bytes
+    // Tries pay while most succeed and matches lie close together: across
+    // long stretches without one, the forward scan's loop is faster.
+    bool worthIt() const {
+      return !stopped && missed <= 2 * found + 8 && missedBytes <= 64 * found + 4096 &&
+             passed <= 16 * found + 4096;
+    }
+  };
+
+  // The leftmost match from pos found by an anchored search from each
+  // position whose first byte can begin a match (where the skip, when it
+  // serves, allows one to begin): on texts where matches lie close together
+  // this takes one forward pass per match and none backwards. Failed, with
+  // `start` where the search must go on (no match begins before it), when
+  // the tally says the tries no longer pay, or for text the bytes cannot
+  // tell (not valid UTF-8).
+  Span searchByStarts(std::string_view text, int pos, StartTally& tally);
+
   // For a DFA of a reversed program, always leftmost-longest: reads text
   // backwards from end down to pos and returns the smallest start from which
   // the reversed program matches up to end.
@@ -154,6 +180,7 @@ class Dfa {
   // or anything else (the scan stops to look at the state).
   static constexpr std::uint32_t KindOther = 0;
   static constexpr std::uint32_t KindMatchedAlive = 1;
+  static constexpr std::uint32_t KindDead = 2;  // no path left and no match behind it
 
   // Stops the scan: the text is not valid UTF-8 (reading bytes only).
   static constexpr std::uint32_t MalformedValue = 0xFFFFFFFD;
@@ -204,6 +231,7 @@ class Dfa {
   std::uint32_t intern(std::int64_t progress);
   Result forwardRunes(std::string_view text, int pos, bool anchored, bool firstOnly);
   Result forwardBytes(std::string_view text, int pos, bool anchored, bool firstOnly);
+  Result scanBytes(std::string_view text, int pos, int p, std::uint32_t v, bool firstOnly);
   Result reverseRunes(std::string_view text, int pos, int end);
   Result reverseBytes(std::string_view text, int pos, int end);
   Dfa& runes();

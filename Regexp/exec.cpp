@@ -9,6 +9,7 @@
 #include "Regexp/exec.h"
 
 #include <algorithm>
+#include <array>
 
 #include "Regexp/machine.h"
 #include "Regexp/strategy.h"
@@ -236,8 +237,23 @@ Verdict WithInnerLiteral(const Record& rec, Machine& m, std::string_view text, i
   }
 }
 
-Verdict WithDfa(const Record& rec, Machine& m, std::string_view text, int pos,
-                std::span<int> caps) {
+// Finds the match by anchored tries from the positions where one can begin
+// (see Dfa::searchByStarts); otherwise nothing, with pos moved to where the
+// search must go on.
+Verdict ByStarts(const Record& rec, Machine& m, Dfa& forward, Dfa::StartTally& tally,
+                 std::string_view text, int& pos, std::span<int> caps) {
+  const Dfa::Span span = forward.searchByStarts(text, pos, tally);
+  if (span.outcome == Dfa::Outcome::NoMatch) return false;
+  if (span.outcome != Dfa::Outcome::Match) {
+    pos = span.start;
+    return std::nullopt;
+  }
+  if (caps.size() == 2) return Found(span.start, span.end, caps);
+  return Groups(rec, m, span.start, span.end, caps);
+}
+
+Verdict WithDfa(const Record& rec, Machine& m, Dfa::StartTally& tally, std::string_view text,
+                int pos, std::span<int> caps) {
   const SearchPlan& plan = *rec.plan;
   const bool anchored = (rec.cond & EmptyBeginText) != 0;
   if (!anchored) {
@@ -245,6 +261,11 @@ Verdict WithDfa(const Record& rec, Machine& m, std::string_view text, int pos,
     if (pos < 0) return false;
   }
   Dfa& forward = ForwardDfa(m, rec, plan);
+  // Where the match's start is wanted, tries from where matches can begin
+  // spare the backward scan while they mostly succeed.
+  if (!anchored && !caps.empty() && tally.worthIt()) {
+    if (const Verdict v = ByStarts(rec, m, forward, tally, text, pos, caps)) return v;
+  }
   const Dfa::Result end = forward.searchForward(text, pos, anchored, caps.empty());
   if (end.outcome == Dfa::Outcome::Failed) {
     if (anchored || forward.failedAnchored()) return std::nullopt;
@@ -271,7 +292,7 @@ bool Execute(const Record& rec, Scratch& scratch, std::string_view text, int pos
   Machine& m = scratch.machine();
   m.inputString.reset(text);
   if (fast) {
-    if (const Verdict v = WithDfa(rec, m, text, pos, caps)) return *v;
+    if (const Verdict v = WithDfa(rec, m, scratch.starts(), text, pos, caps)) return *v;
   }
   return RunMachine(m, m.inputString, pos, caps);
 }
@@ -279,18 +300,26 @@ bool Execute(const Record& rec, Scratch& scratch, std::string_view text, int pos
 std::optional<Positions> doExecute(const Regexp& re, RuneReader* reader,
                                    std::optional<std::span<const std::uint8_t>> bytes,
                                    std::string_view str, int pos, int ncap) {
-  // A negative count acts as 0.
-  Positions caps(static_cast<std::size_t>(std::max(ncap, 0)));
+  // A negative count acts as 0. Up to a few groups the positions are found
+  // on the stack, so that a search without a match allocates nothing.
+  const auto count = static_cast<std::size_t>(std::max(ncap, 0));
+  std::array<int, 20> small;
+  Positions large(count > small.size() ? count : 0);
+  const std::span<int> caps =
+      count > small.size() ? std::span<int>(large) : std::span<int>(small).first(count);
   const Record& rec = RecordOf(re);
   Scratch scratch(rec);
+  bool found = false;
   if (reader != nullptr) {
     Machine& m = scratch.machine();
     m.inputReader.reset(*reader);
-    if (!RunMachine(m, m.inputReader, pos, caps)) return std::nullopt;
-    return caps;
+    found = RunMachine(m, m.inputReader, pos, caps);
+  } else {
+    found = Execute(rec, scratch, bytes ? AsView(*bytes) : str, pos, caps);
   }
-  if (!Execute(rec, scratch, bytes ? AsView(*bytes) : str, pos, caps)) return std::nullopt;
-  return caps;
+  if (!found) return std::nullopt;
+  if (!large.empty()) return large;
+  return Positions(caps.begin(), caps.end());
 }
 
 }  // namespace detail

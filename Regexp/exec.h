@@ -67,10 +67,13 @@ class Scratch {
   Scratch& operator=(const Scratch&) = delete;
 
   Machine& machine();
+  // How the operation's tries from match starts have fared so far.
+  Dfa::StartTally& starts() { return starts_; }
 
  private:
   const Record* rec_;
   std::unique_ptr<Machine> m_;
+  Dfa::StartTally starts_;
 };
 
 // Searches a text in memory from byte `pos` (0 <= pos <= length; conditions

@@ -483,6 +483,83 @@ TEST(DfaTest, AnchoredTriesStopWhenTheyRereadTooMuch) {
   EXPECT_GE((*fromStart)[0], span.start);
 }
 
+// Tries from the positions where a match can begin find each match of a
+// find-all in one forward pass. Whether they succeed throughout, give up
+// midway (near misses, or long stretches without a match) or meet text that
+// is not UTF-8, every operation gives the machine's matches, in leftmost-first
+// and leftmost-longest mode.
+TEST(DfaTest, TriesFromMatchStartsAgreeWithTheMachine) {
+  MachineSwitch restore;
+  const std::string words = "ab cd, ef-gh ij\nkl mnop qr_st uv wx yz 12 34. ";
+  std::string dense;
+  for (int i = 0; i < 40; ++i) dense += words;
+  const std::string sparse = std::string(9000, '.') + "ab" + std::string(9000, ' ');
+  std::string mixed;
+  for (int i = 0; i < 100; ++i) mixed += "\xD0\x96\xD0\xB8\xE4\xB8\x80\xE4\xBA\x8C \xD0\x96!";
+  const struct {
+    const char* pattern;
+    std::string text;
+  } rows[] = {
+      {"\\w+", dense + sparse + dense},
+      {"\\w+x|\\w+y", dense + "abx " + dense + "cdy"},  // most tries miss
+      {"\\b\\w\\w\\b", dense + "abc " + dense},
+      {"(\\w)(\\w+)?", dense},
+      {"a*|\\w", dense},
+      {"[^ ]+ [^ ]+", dense},
+      {"\\p{L}+", "\xD0\x96\xD0\xB8 \xE4\xB8\x80\xE4\xBA\x8C " + dense + "\xFF" + dense},
+      {"\\w+", dense + "\xC3" + dense},
+      {"(?m)^\\w+|\\d+$", dense},
+      // A miss directly before a match: each try must step one character.
+      {"[b-z]\\w*|a!", dense},
+      {"\\p{Han}+|\\p{Cyrillic}!", mixed},
+  };
+  for (const auto& row : rows) {
+    for (const bool longest : {false, true}) {
+      SCOPED_TRACE(std::string(row.pattern) + (longest ? " longest" : ""));
+      const auto re = regexp::FullCompile(row.pattern, Perl, longest);
+      ASSERT_TRUE(re.has_value());
+      const Regexp& r = **re;
+      const auto all = [&r, &row] {
+        std::string out = Show(r.FindAllStringSubmatchIndex(row.text, -1));
+        out += Show(r.FindAllStringIndex(row.text, -1));
+        out += r.ReplaceAllString(row.text, "<$0>");
+        for (const Match& m : r.Matches(row.text)) out += Show(Positions{m.start, m.end});
+        return out;
+      };
+      detail::ForceMachine(true);
+      const std::string want = all();
+      detail::ForceMachine(false);
+      EXPECT_EQ(all(), want);
+    }
+  }
+}
+
+// The tries stop once most of them miss, and say where the search must go
+// on: no match begins before it.
+TEST(DfaTest, TriesFromMatchStartsStopWhenTheyMostlyMiss) {
+  const auto re = MustCompile("\\w+x");
+  ASSERT_NE(re, nullptr);
+  std::string text;
+  for (int i = 0; i < 30; ++i) text += "abc de ";
+  const int first = static_cast<int>(text.size());
+  text += "fgx";
+  const detail::SearchPlan& plan = detail::SearchPlan::Of(*re);
+  detail::Dfa dfa(regexp::detail::RecordOf(*re).prog, plan.classes(), false);
+  detail::Dfa::StartTally tally;
+  const detail::Dfa::Span span = dfa.searchByStarts(text, 0, tally);
+  ASSERT_EQ(span.outcome, detail::Dfa::Outcome::Failed);
+  EXPECT_FALSE(tally.worthIt());
+  EXPECT_EQ(tally.found, 0);
+  EXPECT_GT(span.start, 0);
+  EXPECT_LE(span.start, first);
+  // From a fresh tally the first try that succeeds gives the match.
+  detail::Dfa::StartTally fresh;
+  const detail::Dfa::Span found = dfa.searchByStarts(text, first - 3, fresh);
+  ASSERT_EQ(found.outcome, detail::Dfa::Outcome::Match);
+  EXPECT_EQ(found.start, first);
+  EXPECT_EQ(found.end, first + 3);
+}
+
 // A cache too small for the states a text needs is emptied and refilled as
 // long as each filling serves enough text (here: a few new states between
 // long stretches that need only the start); the answers stay the machine's.
