@@ -18,7 +18,7 @@ namespace {
 // Entry k covers input [a[2k], a[2k+1]) when group k took part; `view` makes
 // the entry, `none` is the mark of a group that did not.
 template <class Entry, class View>
-std::vector<Entry> Groups(const Regexp& re, const Positions& a, View view, Entry none) {
+std::vector<Entry> Groups(const Regexp& re, std::span<const int> a, View view, Entry none) {
   std::vector<Entry> out(static_cast<std::size_t>(re.NumSubexp() + 1), none);
   for (std::size_t k = 0; k < out.size() && 2 * k < a.size(); ++k) {
     if (a[2 * k] >= 0) out[k] = view(a[2 * k], a[2 * k + 1]);
@@ -28,14 +28,14 @@ std::vector<Entry> Groups(const Regexp& re, const Positions& a, View view, Entry
 
 }  // namespace
 
-std::vector<std::optional<Bytes>> ByteGroups(const Regexp& re, Bytes b, const Positions& a) {
+std::vector<std::optional<Bytes>> ByteGroups(const Regexp& re, Bytes b, std::span<const int> a) {
   return Groups<std::optional<Bytes>>(
       re, a, [b](int lo, int hi) { return std::optional<Bytes>(b.subspan(lo, hi - lo)); },
       std::nullopt);
 }
 
 std::vector<std::string_view> StringGroups(const Regexp& re, std::string_view s,
-                                           const Positions& a) {
+                                           std::span<const int> a) {
   return Groups<std::string_view>(
       re, a, [s](int lo, int hi) { return s.substr(lo, hi - lo); }, std::string_view());
 }

@@ -1,5 +1,8 @@
 // Find-all: the eight operations that keep one entry for each of the
 // successive non-overlapping matches of a text, up to a limit.
+#include <array>
+#include <span>
+
 #include "Regexp/iterate.h"
 #include "Regexp/ops_internal.h"
 #include "Regexp/unicode/utf8.h"
@@ -18,21 +21,27 @@ int StepWidth(std::string_view text, std::size_t pos) {
 namespace {
 
 // Runs the iteration with a step that turns each match into one entry.
-// Groups are searched for only when the entries hold them.
+// Groups are searched for only when the entries hold them; the whole match's
+// two positions live on the stack, so that a search without a match
+// allocates nothing.
 template <class Entry, class MakeEntry>
 std::optional<std::vector<Entry>> Collect(const Regexp& re, std::string_view text, int n,
                                           bool groups, MakeEntry make) {
   Cursor cursor(re, text, MatchLimit(n, text.size()));
-  Positions caps(groups ? static_cast<std::size_t>(2 * (re.NumSubexp() + 1)) : 2);
+  std::array<int, 2> pair{};
+  Positions all(groups ? static_cast<std::size_t>(2 * (re.NumSubexp() + 1)) : 0);
+  const std::span<int> caps = groups ? std::span<int>(all) : std::span<int>(pair);
   std::vector<Entry> out;
-  out.reserve(10);
-  while (cursor.Next(caps)) out.push_back(make(caps));
+  while (cursor.Next(caps)) {
+    if (out.empty()) out.reserve(10);
+    out.push_back(make(std::span<const int>(caps)));
+  }
   if (out.empty()) return std::nullopt;
   return out;
 }
 
-Positions Copy(const Positions& a) {
-  return a;
+Positions Copy(std::span<const int> a) {
+  return {a.begin(), a.end()};
 }
 
 }  // namespace
@@ -42,7 +51,7 @@ using detail::Collect;
 
 std::optional<std::vector<Bytes>> Regexp::FindAll(Bytes b, int n) const {
   return Collect<Bytes>(*this, detail::AsView(b), n, false,
-                        [b](const Positions& a) { return b.subspan(a[0], a[1] - a[0]); });
+                        [b](std::span<const int> a) { return b.subspan(a[0], a[1] - a[0]); });
 }
 
 std::optional<std::vector<Positions>> Regexp::FindAllIndex(Bytes b, int n) const {
@@ -51,8 +60,8 @@ std::optional<std::vector<Positions>> Regexp::FindAllIndex(Bytes b, int n) const
 
 std::optional<std::vector<std::string_view>> Regexp::FindAllString(std::string_view s,
                                                                    int n) const {
-  return Collect<std::string_view>(*this, s, n, false,
-                                   [s](const Positions& a) { return s.substr(a[0], a[1] - a[0]); });
+  return Collect<std::string_view>(
+      *this, s, n, false, [s](std::span<const int> a) { return s.substr(a[0], a[1] - a[0]); });
 }
 
 std::optional<std::vector<Positions>> Regexp::FindAllStringIndex(std::string_view s, int n) const {
@@ -62,7 +71,7 @@ std::optional<std::vector<Positions>> Regexp::FindAllStringIndex(std::string_vie
 std::optional<std::vector<GroupViews>> Regexp::FindAllSubmatch(Bytes b, int n) const {
   return Collect<std::vector<std::optional<Bytes>>>(
       *this, detail::AsView(b), n, true,
-      [&](const Positions& a) { return detail::ByteGroups(*this, b, a); });
+      [&](std::span<const int> a) { return detail::ByteGroups(*this, b, a); });
 }
 
 std::optional<std::vector<Positions>> Regexp::FindAllSubmatchIndex(Bytes b, int n) const {
@@ -72,7 +81,7 @@ std::optional<std::vector<Positions>> Regexp::FindAllSubmatchIndex(Bytes b, int 
 std::optional<std::vector<GroupStrings>> Regexp::FindAllStringSubmatch(std::string_view s,
                                                                        int n) const {
   return Collect<std::vector<std::string_view>>(
-      *this, s, n, true, [&](const Positions& a) { return detail::StringGroups(*this, s, a); });
+      *this, s, n, true, [&](std::span<const int> a) { return detail::StringGroups(*this, s, a); });
 }
 
 std::optional<std::vector<Positions>> Regexp::FindAllStringSubmatchIndex(std::string_view s,

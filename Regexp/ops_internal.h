@@ -21,9 +21,9 @@ std::optional<Positions> pad(const Regexp& re, std::optional<Positions> a);
 // One entry per group, group 0 first, each covering the input between the
 // group's positions: an absent view, or the empty string, for a group that
 // took no part or has no positions.
-std::vector<std::optional<Bytes>> ByteGroups(const Regexp& re, Bytes b, const Positions& a);
+std::vector<std::optional<Bytes>> ByteGroups(const Regexp& re, Bytes b, std::span<const int> a);
 std::vector<std::string_view> StringGroups(const Regexp& re, std::string_view s,
-                                           const Positions& a);
+                                           std::span<const int> a);
 
 // The number of matches a find-all may deliver: n, or every match for n < 0
 // (no text of `size` bytes holds more than size + 1 of them).
