@@ -576,14 +576,17 @@ Dfa::Span Dfa::searchByStarts(std::string_view text, int pos, StartTally& tally)
     }
     tally.passed += p - from;
     const std::int64_t before = scanned_;
-    const Result r =
-        p < size ? scanBytes(text, p, p + 1, first, false) : forwardBytes(text, p, true, false);
+    // A try reads no further than the tally still allows failed tries to
+    // read: a long one that would fail leaves the rest to the forward scan.
+    const std::int64_t stop = std::min<std::int64_t>(size, p + 1 + tally.missAllowance());
+    const Result r = p < size ? scanBytes(text, p, p + 1, first, false, static_cast<int>(stop))
+                              : forwardBytes(text, p, true, false);
     if (r.outcome == Outcome::Match) {
       ++tally.found;
       return {Outcome::Match, p, r.pos};
     }
     if (r.outcome != Outcome::NoMatch) {
-      tally.stopped = r.outcome == Outcome::Malformed;
+      tally.stopped = true;
       return {Outcome::Failed, p, -1};
     }
     ++tally.missed;
@@ -754,11 +757,12 @@ Dfa::Result Dfa::forwardBytes(std::string_view text, int pos, bool anchored, boo
   const auto* data = reinterpret_cast<const unsigned char*>(text.data());
   const std::uint32_t v = start(anchored, pos > 0 ? ContextRune(data[pos - 1]) : NoRune, 0);
   if (v == Unknown) return {Outcome::Failed, -1};
-  return scanBytes(text, pos, pos, v, firstOnly);
+  return scanBytes(text, pos, pos, v, firstOnly, static_cast<int>(text.size()));
 }
 
 // The forward reading by bytes of a search begun at pos, from state v at p.
-Dfa::Result Dfa::scanBytes(std::string_view text, int pos, int p, std::uint32_t v, bool firstOnly) {
+Dfa::Result Dfa::scanBytes(std::string_view text, int pos, int p, std::uint32_t v, bool firstOnly,
+                           int stop) {
   const auto* data = reinterpret_cast<const unsigned char*>(text.data());
   const int size = static_cast<int>(text.size());
   const std::uint8_t* map = classes_->bytes().map().data();
@@ -799,7 +803,7 @@ Dfa::Result Dfa::scanBytes(std::string_view text, int pos, int p, std::uint32_t 
     std::uint32_t row = v >> 1;
     std::uint32_t nv = 0;
     std::uint32_t cls = 0;
-    while (p < size) {
+    while (p < stop) {
       cls = map[data[p]];
       nv = trans[row + cls];
       if ((nv & 1) != 0) {
@@ -809,6 +813,7 @@ Dfa::Result Dfa::scanBytes(std::string_view text, int pos, int p, std::uint32_t 
       row = nv >> 1;
       ++p;
     }
+    if (p >= stop && stop < size) return finish(Outcome::Failed, -1);
     if (p >= size) {
       // A character cut off by the end of the text is malformed.
       if (info(row << 1).node != BetweenCharacters) return finish(Outcome::Malformed, -1);

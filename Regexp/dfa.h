@@ -6,6 +6,7 @@
 // text (texts that are not valid UTF-8 are read a character at a time).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -143,12 +144,20 @@ class Dfa {
     std::int64_t missed = 0;
     std::int64_t missedBytes = 0;  // bytes the failed tries read
     std::int64_t passed = 0;       // bytes passed where no match could begin
-    bool stopped = false;          // set by text the tries cannot read by bytes
+    bool open = false;             // set once the operation has found a match
+    bool stopped = false;          // set by a try that could not finish
     // Tries pay while most succeed and matches lie close together: across
-    // long stretches without one, the forward scan's loop is faster.
+    // long stretches without one, the forward scan's loop is faster. They
+    // begin after an operation's first match, so a single search never
+    // makes them.
     bool worthIt() const {
-      return !stopped && missed <= 2 * found + 8 && missedBytes <= 64 * found + 4096 &&
+      return open && !stopped && missed <= 2 * found + 8 && missedBytes <= missLimit() &&
              passed <= 16 * found + 4096;
+    }
+    std::int64_t missLimit() const { return 64 * found + 4096; }
+    // How many more bytes failed tries may read.
+    std::int64_t missAllowance() const {
+      return std::max<std::int64_t>(missLimit() - missedBytes, 0);
     }
   };
 
@@ -157,8 +166,9 @@ class Dfa {
   // serves, allows one to begin): on texts where matches lie close together
   // this takes one forward pass per match and none backwards. Failed, with
   // `start` where the search must go on (no match begins before it), when
-  // the tally says the tries no longer pay, or for text the bytes cannot
-  // tell (not valid UTF-8).
+  // the tally says the tries do not pay, or when a try cannot finish: text
+  // the bytes cannot tell (not valid UTF-8), or a try that would read more
+  // than the tally allows failed tries to read (it may be about to fail).
   Span searchByStarts(std::string_view text, int pos, StartTally& tally);
 
   // For a DFA of a reversed program, always leftmost-longest: reads text
@@ -231,7 +241,9 @@ class Dfa {
   std::uint32_t intern(std::int64_t progress);
   Result forwardRunes(std::string_view text, int pos, bool anchored, bool firstOnly);
   Result forwardBytes(std::string_view text, int pos, bool anchored, bool firstOnly);
-  Result scanBytes(std::string_view text, int pos, int p, std::uint32_t v, bool firstOnly);
+  // Ends with Failed when it reaches `stop` (at most the text's size) undecided.
+  Result scanBytes(std::string_view text, int pos, int p, std::uint32_t v, bool firstOnly,
+                   int stop);
   Result reverseRunes(std::string_view text, int pos, int end);
   Result reverseBytes(std::string_view text, int pos, int end);
   Dfa& runes();

@@ -20,6 +20,8 @@ bool Cursor::Next(std::span<int> caps) {
   const std::span<int> searched = caps.first(wanted);
   while (reported_ < limit_ && pos_ <= size) {
     if (!Execute(rec_, scratch_, text_, static_cast<int>(pos_), searched)) break;
+    // The matches after the first may be found by tries from their starts.
+    scratch_.starts().open = true;
     const int start = caps[0];
     const int end = caps[1];
     const bool accept = !(start == end && start == prevEnd_);

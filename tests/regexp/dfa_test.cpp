@@ -546,6 +546,9 @@ TEST(DfaTest, TriesFromMatchStartsStopWhenTheyMostlyMiss) {
   const detail::SearchPlan& plan = detail::SearchPlan::Of(*re);
   detail::Dfa dfa(regexp::detail::RecordOf(*re).prog, plan.classes(), false);
   detail::Dfa::StartTally tally;
+  EXPECT_EQ(dfa.searchByStarts(text, 0, tally).outcome, detail::Dfa::Outcome::Failed)
+      << "tries before the operation's first match";
+  tally.open = true;
   const detail::Dfa::Span span = dfa.searchByStarts(text, 0, tally);
   ASSERT_EQ(span.outcome, detail::Dfa::Outcome::Failed);
   EXPECT_FALSE(tally.worthIt());
@@ -554,10 +557,29 @@ TEST(DfaTest, TriesFromMatchStartsStopWhenTheyMostlyMiss) {
   EXPECT_LE(span.start, first);
   // From a fresh tally the first try that succeeds gives the match.
   detail::Dfa::StartTally fresh;
+  fresh.open = true;
   const detail::Dfa::Span found = dfa.searchByStarts(text, first - 3, fresh);
   ASSERT_EQ(found.outcome, detail::Dfa::Outcome::Match);
   EXPECT_EQ(found.start, first);
   EXPECT_EQ(found.end, first + 3);
+}
+
+// A try that would read further than failed tries may still read stops
+// there, so a long failing try costs at most that allowance.
+TEST(DfaTest, TriesFromMatchStartsReadNoFurtherThanTheirAllowance) {
+  const auto re = MustCompile("(x+x+)+y");
+  ASSERT_NE(re, nullptr);
+  const std::string text(100000, 'x');
+  const detail::SearchPlan& plan = detail::SearchPlan::Of(*re);
+  detail::Dfa dfa(regexp::detail::RecordOf(*re).prog, plan.classes(), false);
+  detail::Dfa::StartTally tally;
+  tally.open = true;
+  const std::int64_t before = dfa.scanned();
+  const detail::Dfa::Span span = dfa.searchByStarts(text, 0, tally);
+  ASSERT_EQ(span.outcome, detail::Dfa::Outcome::Failed);
+  EXPECT_EQ(span.start, 0);
+  EXPECT_TRUE(tally.stopped);
+  EXPECT_LE(dfa.scanned() - before, tally.missLimit() + 1);
 }
 
 // A cache too small for the states a text needs is emptied and refilled as
