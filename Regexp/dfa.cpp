@@ -329,7 +329,7 @@ std::uint32_t Dfa::partial(std::uint32_t base, std::uint32_t node, std::int64_t 
   }
   const StateInfo& b = info(base);
   const std::size_t row = trans_.size();
-  newRow()[numClasses_] = KindOther;
+  newRow()[numClasses_] = KindPartial;
   const auto value = static_cast<std::uint32_t>(row << 1);
   states_.push_back({b.key, b.flags, node, base});
   partial_.emplace(id(base, node), value);
@@ -475,7 +475,7 @@ void Dfa::fail() {
 // results are the same: only where the reading goes faster changes.
 namespace {
 constexpr std::int64_t SkipSample = 64;
-constexpr std::int64_t MinAverageSkip = 16;
+constexpr std::int64_t MinAverageSkip = 8;
 constexpr std::int64_t SkipRest = 64 << 10;
 }  // namespace
 
@@ -559,27 +559,35 @@ Dfa::Span Dfa::searchByStarts(std::string_view text, int pos, StartTally& tally)
       noteSkip(q - static_cast<std::size_t>(p), 0);
       p = static_cast<int>(q);
     }
-    // Passes the characters whose first byte leaves the anchored start with
-    // no path: no match begins there. The try goes on from the state after
-    // the first byte.
-    std::uint32_t first = Unknown;
+    // Passes the characters that leave the anchored start with no path: no
+    // match begins there. A character of several bytes is read whole, so
+    // that only its last byte tells. The try goes on from the state after
+    // the character's first bytes.
+    std::uint32_t state = Unknown;
+    int q = p;
     while (p < size) {
       const std::uint32_t v = start(true, p > 0 ? ContextRune(data[p - 1]) : NoRune, 0);
       if (v == Unknown) return {Outcome::Failed, p, -1};
-      const std::uint32_t cls = map[data[p]];
-      first = trans_[(v >> 1) + cls];
-      if (first == Unknown) first = nextByte(v, data[p], cls, true, 0);
-      if (first == MalformedValue) tally.stopped = true;
-      if (first == Unknown || first == MalformedValue) return {Outcome::Failed, p, -1};
-      if (trans_[(first >> 1) + numClasses_] != KindDead) break;
-      p += data[p] < RuneSelf ? 1 : utf8::DecodeRune(data, text.size(), p).width;
+      state = v;
+      q = p;
+      do {
+        const std::uint32_t cls = map[data[q]];
+        std::uint32_t next = trans_[(state >> 1) + cls];
+        if (next == Unknown) next = nextByte(state, data[q], cls, true, 0);
+        if (next == MalformedValue) tally.stopped = true;
+        if (next == Unknown || next == MalformedValue) return {Outcome::Failed, p, -1};
+        state = next;
+        ++q;
+      } while (q < size && trans_[(state >> 1) + numClasses_] == KindPartial);
+      if (trans_[(state >> 1) + numClasses_] != KindDead) break;
+      p = q;
     }
     tally.passed += p - from;
     const std::int64_t before = scanned_;
     // A try reads no further than the tally still allows failed tries to
     // read: a long one that would fail leaves the rest to the forward scan.
-    const std::int64_t stop = std::min<std::int64_t>(size, p + 1 + tally.missAllowance());
-    const Result r = p < size ? scanBytes(text, p, p + 1, first, false, static_cast<int>(stop))
+    const std::int64_t stop = std::min<std::int64_t>(size, q + tally.missAllowance());
+    const Result r = p < size ? scanBytes(text, p, q, state, false, static_cast<int>(stop))
                               : forwardBytes(text, p, true, false);
     if (r.outcome == Outcome::Match) {
       ++tally.found;

@@ -190,7 +190,8 @@ class Dfa {
   // or anything else (the scan stops to look at the state).
   static constexpr std::uint32_t KindOther = 0;
   static constexpr std::uint32_t KindMatchedAlive = 1;
-  static constexpr std::uint32_t KindDead = 2;  // no path left and no match behind it
+  static constexpr std::uint32_t KindDead = 2;     // no path left and no match behind it
+  static constexpr std::uint32_t KindPartial = 3;  // a character partly read
 
   // Stops the scan: the text is not valid UTF-8 (reading bytes only).
   static constexpr std::uint32_t MalformedValue = 0xFFFFFFFD;
