@@ -175,6 +175,13 @@ Verdict Groups(const Record& rec, Machine& m, int start, int end, std::span<int>
   return std::nullopt;
 }
 
+// The answer for a match known to span [start, end]: its bounds, or every
+// group when more than the bounds are wanted.
+Verdict Bounded(const Record& rec, Machine& m, int start, int end, std::span<int> caps) {
+  if (caps.size() <= 2) return Found(start, end, caps);
+  return Groups(rec, m, start, end, caps);
+}
+
 // Answers that need no machine: searches no match can satisfy, and patterns
 // made of literals. Checked before a machine is leased from the record.
 Verdict WithoutMachine(const Record& rec, std::string_view text, int pos, std::span<int> caps) {
@@ -196,8 +203,7 @@ Verdict ByTries(const Record& rec, Machine& m, Dfa& forward, std::string_view te
   const Dfa::Span span = forward.searchByTries(text, pos, caps.empty(), allowance);
   if (span.outcome == Dfa::Outcome::NoMatch) return false;
   if (span.outcome != Dfa::Outcome::Match) return RunMachine(m, m.inputString, span.start, caps);
-  if (caps.size() <= 2) return Found(span.start, span.end, caps);
-  return Groups(rec, m, span.start, span.end, caps);
+  return Bounded(rec, m, span.start, span.end, caps);
 }
 
 // Searches through the copies of the pattern's inner literal: the answer
@@ -221,11 +227,7 @@ Verdict WithInnerLiteral(const Record& rec, Machine& m, std::string_view text, i
     pos = hit.start;
     if (!inner->bounded) return std::nullopt;
     const Dfa::Result end = ForwardDfa(m, rec, plan).searchForward(text, pos, true, caps.empty());
-    if (end.outcome == Dfa::Outcome::Match) {
-      if (caps.empty()) return true;
-      if (caps.size() == 2) return Found(pos, end.pos, caps);
-      return Groups(rec, m, pos, end.pos, caps);
-    }
+    if (end.outcome == Dfa::Outcome::Match) return Bounded(rec, m, pos, end.pos, caps);
     if (end.outcome != Dfa::Outcome::NoMatch) return std::nullopt;
     // No match starts at or before this copy; the DFA reads on from its
     // next byte when the copies fail too often.
@@ -248,8 +250,7 @@ Verdict ByStarts(const Record& rec, Machine& m, Dfa& forward, Dfa::StartTally& t
     pos = span.start;
     return std::nullopt;
   }
-  if (caps.size() == 2) return Found(span.start, span.end, caps);
-  return Groups(rec, m, span.start, span.end, caps);
+  return Bounded(rec, m, span.start, span.end, caps);
 }
 
 Verdict WithDfa(const Record& rec, Machine& m, Dfa::StartTally& tally, std::string_view text,
@@ -275,8 +276,7 @@ Verdict WithDfa(const Record& rec, Machine& m, Dfa::StartTally& tally, std::stri
   if (caps.empty()) return true;
   const Dfa::Result start = ReverseDfa(m, plan).searchReverse(text, pos, end.pos);
   if (start.outcome != Dfa::Outcome::Match) return std::nullopt;
-  if (caps.size() == 2) return Found(start.pos, end.pos, caps);
-  return Groups(rec, m, start.pos, end.pos, caps);
+  return Bounded(rec, m, start.pos, end.pos, caps);
 }
 
 }  // namespace
