@@ -566,20 +566,21 @@ Dfa::Span Dfa::searchByStarts(std::string_view text, int pos, StartTally& tally)
     std::uint32_t state = Unknown;
     int q = p;
     while (p < size) {
-      const std::uint32_t v = start(true, p > 0 ? ContextRune(data[p - 1]) : NoRune, 0);
-      if (v == Unknown) return {Outcome::Failed, p, -1};
-      state = v;
+      state = start(true, p > 0 ? ContextRune(data[p - 1]) : NoRune, 0);
+      if (state == Unknown) return {Outcome::Failed, p, -1};
       q = p;
-      do {
+      std::uint32_t kind = KindPartial;
+      while (q < size && kind == KindPartial) {
         const std::uint32_t cls = map[data[q]];
         std::uint32_t next = trans_[(state >> 1) + cls];
         if (next == Unknown) next = nextByte(state, data[q], cls, true, 0);
         if (next == MalformedValue) tally.stopped = true;
         if (next == Unknown || next == MalformedValue) return {Outcome::Failed, p, -1};
         state = next;
+        kind = kindOf(state);
         ++q;
-      } while (q < size && trans_[(state >> 1) + numClasses_] == KindPartial);
-      if (trans_[(state >> 1) + numClasses_] != KindDead) break;
+      }
+      if (kind != KindDead) break;
       p = q;
     }
     tally.passed += p - from;

@@ -269,6 +269,8 @@ class Dfa {
   static bool readsOn(const std::uint32_t* trans, std::size_t numClasses, std::uint32_t value) {
     return value < MalformedValue && trans[(value >> 1) + numClasses] == KindMatchedAlive;
   }
+  // The kind of the state `value` (neither Unknown nor MalformedValue).
+  std::uint32_t kindOf(std::uint32_t value) const { return trans_[(value >> 1) + numClasses_]; }
   std::uint32_t* newRow();
 
   const Prog* prog_;
