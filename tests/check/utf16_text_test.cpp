@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "Regexp/unicode/utf8.h"
 #include "Src/check.h"
 
 namespace {
@@ -15,21 +16,7 @@ namespace {
 std::string ReferenceUtf8(std::u16string_view text) {
   std::string out;
   const auto put = [&out](char32_t c) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    regexp::utf8::AppendRune(out, static_cast<regexp::Rune>(c));
   };
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char16_t unit = text[i];
