@@ -8,6 +8,9 @@
 #   FUZZ_SECONDS   seconds per target (default 60; 0 replays the corpus only)
 #   FUZZ_BUILD_DIR build directory (default build/fuzz, the preset's)
 #   FUZZ_TARGETS   space-separated target names (default: every fuzz/*_fuzzer.cpp)
+#
+# What failed is also written to <build>/fuzz-failures.txt (empty when all
+# is clean), so that a caller can show it again at the end of a long log.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -33,6 +36,8 @@ else
   for src in fuzz/*_fuzzer.cpp; do targets+=("$(basename "$src" .cpp)"); done
 fi
 cmake --build "$build" --target "${targets[@]}"
+failures=$build/fuzz-failures.txt
+: >"$failures"
 
 status=0
 for target in "${targets[@]}"; do
@@ -53,8 +58,9 @@ for target in "${targets[@]}"; do
       echo "== $target: $(count_files "$regressions") regression inputs replayed, clean"
     else
       status=1
-      tail -n 60 "$work/regressions.log"
-      echo "== $target: a regression input FAILED again; full log: $work/regressions.log"
+      { tail -n 60 "$work/regressions.log"
+        echo "== $target: a regression input FAILED again; full log: $work/regressions.log"
+      } | tee -a "$failures"
     fi
   fi
 
@@ -74,16 +80,20 @@ for target in "${targets[@]}"; do
     echo "== $target: clean ($(count_files "$work/corpus") inputs in $work/corpus)"
   else
     status=1
-    tail -n 60 "$log"
-    echo "== $target: FAILED; full log: $log"
-    for found in "$work"/artifacts/*; do
-      [[ -e $found ]] || continue
-      name=regress-$(sha1sum "$found" | cut -c1-16)
-      echo "   input: $found"
-      echo "   replay: $build/fuzz/$target $found"
-      echo "   keep as regression input: mkdir -p fuzz/regressions/$short &&" \
-        "cp $found fuzz/regressions/$short/$name"
-    done
+    {
+      tail -n 60 "$log"
+      echo "== $target: FAILED; full log: $log"
+      for found in "$work"/artifacts/*; do
+        [[ -e $found ]] || continue
+        name=regress-$(sha1sum "$found" | cut -c1-16)
+        echo "   input: $found ($(stat -c %s "$found") bytes, base64 below)"
+        base64 -w 0 "$found" | head -c 12000 || true
+        echo
+        echo "   replay: $build/fuzz/$target $found"
+        echo "   keep as regression input: mkdir -p fuzz/regressions/$short &&" \
+          "cp $found fuzz/regressions/$short/$name"
+      done
+    } | tee -a "$failures"
   fi
 done
 exit "$status"

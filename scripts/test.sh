@@ -47,6 +47,11 @@ cmake --build --preset windows -j"$jobs"
 check windows bash scripts/wine-session.sh ctest --preset windows
 
 if [ ${#failed[@]} -ne 0 ]; then
+  # The fuzzing findings scroll far up behind the Windows stage; show them again.
+  if [[ " ${failed[*]} " == *" fuzz "* && -s build/fuzz/fuzz-failures.txt ]]; then
+    printf '\n=== fuzzing findings, again\n'
+    cat build/fuzz/fuzz-failures.txt
+  fi
   printf '\nFAILED stages: %s\n' "${failed[*]}"
   exit 1
 fi
