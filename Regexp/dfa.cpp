@@ -127,7 +127,7 @@ Dfa::Dfa(const Prog& prog, const RuneClasses& classes, bool longest, StartSkip s
     : prog_(&prog),
       classes_(&classes),
       numClasses_(reading == Reading::Bytes ? classes.bytes().count() : classes.count()),
-      rowSize_(numClasses_ + 1),
+      rowSize_(numClasses_ + 2),
       longest_(longest),
       reading_(reading),
       skip_(skip),
@@ -412,9 +412,10 @@ std::uint32_t Dfa::intern(std::int64_t progress) {
   const bool loop = (flags & FlagLoop) != 0;
   const bool matched = (flags & FlagMatched) != 0;
   const bool special = matched || (empty && !loop) || (empty && loop && skip_.active());
-  cells[numClasses_] = matched && !empty            ? KindMatchedAlive
-                       : empty && !loop && !matched ? KindDead
-                                                    : KindOther;
+  cells[numClasses_] = matched && !empty           ? KindMatchedAlive
+                       : empty && !loop && matched ? KindMatchedLast
+                       : empty && !loop            ? KindDead
+                                                   : KindOther;
   const auto value = static_cast<std::uint32_t>(row << 1) | (special ? 1U : 0U);
   const auto [it, inserted] = index_.emplace(key_, value);
   states_.push_back({&it->first, flags, BetweenCharacters, value});
@@ -422,8 +423,9 @@ std::uint32_t Dfa::intern(std::int64_t progress) {
   return value;
 }
 
-// Appends a row of unknown transitions for a new state and returns it; the
-// caller sets the state's kind in its last entry.
+// Appends a row of unknown transitions for a new state, with the index its
+// StateInfo is about to take in states_, and returns it; the caller sets the
+// state's kind and pushes its StateInfo.
 std::uint32_t* Dfa::newRow() {
   const std::size_t row = trans_.size();
   if (row + rowSize_ > trans_.capacity()) {
@@ -431,6 +433,7 @@ std::uint32_t* Dfa::newRow() {
     trans_.reserve(std::min(limit, std::max(2 * trans_.capacity(), row + 64 * rowSize_)));
   }
   trans_.resize(row + rowSize_, Unknown);
+  trans_[row + numClasses_ + 1] = static_cast<std::uint32_t>(states_.size());
   return trans_.data() + row;
 }
 
@@ -550,6 +553,12 @@ Dfa::Span Dfa::searchByStarts(std::string_view text, int pos, StartTally& tally)
   const int size = static_cast<int>(text.size());
   const std::uint8_t* map = classes_->bytes().map().data();
   int p = pos;
+  // The path of the last try that found no match: its state at p (Unknown
+  // when there is none, or when the cache was emptied since). A later try
+  // that reaches the same state at the same place follows the same path
+  // from there, and finds no match either.
+  std::uint32_t failed = Unknown;
+  std::uint64_t failedResets = resets_;
   for (;;) {
     if (!tally.worthIt()) return {Outcome::Failed, p, -1};
     const int from = p;
@@ -557,12 +566,13 @@ Dfa::Span Dfa::searchByStarts(std::string_view text, int pos, StartTally& tally)
       const std::size_t q = skip_.next(text, static_cast<std::size_t>(p));
       if (q == std::string_view::npos) return {Outcome::NoMatch, -1, -1};
       noteSkip(q - static_cast<std::size_t>(p), 0);
+      if (static_cast<int>(q) != p) failed = Unknown;
       p = static_cast<int>(q);
     }
-    // Passes the characters that leave the anchored start with no path: no
-    // match begins there. A character of several bytes is read whole, so
-    // that only its last byte tells. The try goes on from the state after
-    // the character's first bytes.
+    // Passes the characters that leave the anchored start with no path, or
+    // on the failed path: no match begins there. A character of several
+    // bytes is read whole, so that only its last byte tells. The try goes
+    // on from the state after the character's first bytes.
     std::uint32_t state = Unknown;
     int q = p;
     while (p < size) {
@@ -576,11 +586,17 @@ Dfa::Span Dfa::searchByStarts(std::string_view text, int pos, StartTally& tally)
         if (next == Unknown) next = nextByte(state, data[q], cls, true, 0);
         if (next == MalformedValue) tally.stopped = true;
         if (next == Unknown || next == MalformedValue) return {Outcome::Failed, p, -1};
+        if (failed != Unknown) {
+          // The failed path reads the same byte; it ends where its
+          // transitions are no longer at hand.
+          failed = failedResets == resets_ ? trans_[(failed >> 1) + cls] : Unknown;
+          if (failed == MalformedValue) failed = Unknown;
+        }
         state = next;
         kind = kindOf(state);
         ++q;
       }
-      if (kind != KindDead) break;
+      if (kind != KindDead && (state != failed || failedResets != resets_)) break;
       p = q;
     }
     tally.passed += p - from;
@@ -588,6 +604,7 @@ Dfa::Span Dfa::searchByStarts(std::string_view text, int pos, StartTally& tally)
     // A try reads no further than the tally still allows failed tries to
     // read: a long one that would fail leaves the rest to the forward scan.
     const std::int64_t stop = std::min<std::int64_t>(size, q + tally.missAllowance());
+    const std::uint64_t resets = resets_;
     const Result r = p < size ? scanBytes(text, p, q, state, false, static_cast<int>(stop))
                               : forwardBytes(text, p, true, false);
     if (r.outcome == Outcome::Match) {
@@ -601,7 +618,12 @@ Dfa::Span Dfa::searchByStarts(std::string_view text, int pos, StartTally& tally)
     ++tally.missed;
     tally.missedBytes += scanned_ - before;
     if (p >= size) return {Outcome::NoMatch, -1, -1};
-    p += data[p] < RuneSelf ? 1 : utf8::DecodeRune(data, text.size(), p).width;
+    const int next = p + (data[p] < RuneSelf ? 1 : utf8::DecodeRune(data, text.size(), p).width);
+    // The next try begins where this one's first character ends, in the
+    // state this one had there.
+    failed = next == q && resets == resets_ ? state : Unknown;
+    failedResets = resets_;
+    p = next;
   }
 }
 
@@ -790,6 +812,12 @@ Dfa::Result Dfa::scanBytes(std::string_view text, int pos, int p, std::uint32_t 
   for (;;) {
     if ((v & 1) != 0) {
       if (v == MalformedValue) return finish(Outcome::Malformed, -1);
+      const std::uint32_t kind = kindOf(v);
+      if (kind == KindDead) return done();
+      if (kind == KindMatchedLast) {
+        matchedBefore = p;
+        return done();
+      }
       const StateInfo& s = info(v);
       const bool empty = ListSize(*s.key) == 0;
       if ((s.flags & FlagMatched) != 0) {

@@ -182,16 +182,19 @@ class Dfa {
   // computed. Special states stop the fast loop: a match behind them, no
   // path left, or (with a skip) the start state. A row holds one transition
   // per class, then the state's kind (below), which the fast loop reads to
-  // go on through a match without leaving it.
+  // go on through a match without leaving it, then the index of the state's
+  // StateInfo in states_.
   static constexpr std::uint32_t Unknown = 0xFFFFFFFF;
 
-  // Kinds of a state, in the last entry of its row: a match lies behind it
-  // and paths are still alive (the scan only notes the match and reads on),
-  // or anything else (the scan stops to look at the state).
+  // Kinds of a state, in its row after the transitions: a match lies behind
+  // it and paths are still alive (the scan only notes the match and reads
+  // on), or anything else (the scan stops to look at the state). The kinds
+  // that end a scan tell it so without the state's StateInfo.
   static constexpr std::uint32_t KindOther = 0;
   static constexpr std::uint32_t KindMatchedAlive = 1;
-  static constexpr std::uint32_t KindDead = 2;     // no path left and no match behind it
-  static constexpr std::uint32_t KindPartial = 3;  // a character partly read
+  static constexpr std::uint32_t KindDead = 2;        // no path left and no match behind it
+  static constexpr std::uint32_t KindPartial = 3;     // a character partly read
+  static constexpr std::uint32_t KindMatchedLast = 4;  // a match behind it and no path left
 
   // Stops the scan: the text is not valid UTF-8 (reading bytes only).
   static constexpr std::uint32_t MalformedValue = 0xFFFFFFFD;
@@ -264,7 +267,10 @@ class Dfa {
                        std::int64_t progress);
   bool makeRoom(std::size_t cost, std::int64_t progress);
   void fail();
-  const StateInfo& info(std::uint32_t value) const { return states_[(value >> 1) / rowSize_]; }
+  // The state's StateInfo, whose index its row holds after its kind.
+  const StateInfo& info(std::uint32_t value) const {
+    return states_[trans_[(value >> 1) + numClasses_ + 1]];
+  }
   // Whether the fast loop may read on after reaching the special state `value`.
   static bool readsOn(const std::uint32_t* trans, std::size_t numClasses, std::uint32_t value) {
     return value < MalformedValue && trans[(value >> 1) + numClasses] == KindMatchedAlive;
@@ -276,7 +282,7 @@ class Dfa {
   const Prog* prog_;
   const RuneClasses* classes_;
   std::size_t numClasses_;
-  std::size_t rowSize_;  // numClasses_ transitions and the state's kind
+  std::size_t rowSize_;  // numClasses_ transitions, the state's kind, its index in states_
   bool longest_;
   Reading reading_;
   StartSkip skip_;

@@ -512,6 +512,11 @@ TEST(DfaTest, TriesFromMatchStartsAgreeWithTheMachine) {
       // A miss directly before a match: each try must step one character.
       {"[b-z]\\w*|a!", dense},
       {"\\p{Han}+|\\p{Cyrillic}!", mixed},
+      // Words before punctuation: a try inside a word that failed follows
+      // the failed path, unless its first character opens another way.
+      {"\\w+\\s+\\w+", dense},
+      {"\\w+\\s|d,|\\w-", dense},
+      {"\\p{L}+\\s\\p{L}|\\x{4E8C} ", mixed},
   };
   for (const auto& row : rows) {
     for (const bool longest : {false, true}) {
@@ -625,6 +630,51 @@ TEST(DfaTest, EmptiedCacheKeepsAnswers) {
   }
   EXPECT_EQ(ends[0], want);
   EXPECT_EQ(ends[1], want);
+}
+
+// Tries that follow the path of a failed one are passed; when the cache is
+// emptied in between, that path is forgotten rather than misread, and every
+// answer stays the machine's.
+TEST(DfaTest, TriesAlongAFailedPathKeepAnswersWhenTheCacheEmpties) {
+  MachineSwitch restore;
+  const auto re = MustCompile("\\w+\\s+\\w+|\\d+:\\d+!");
+  ASSERT_NE(re, nullptr);
+  std::string text;
+  // Long stretches of words between numbers: each kind of stretch needs
+  // states the other emptied from the cache.
+  for (int round = 0; round < 20; ++round) {
+    for (int i = 0; i < 100; ++i) text += "abc de, fgh-ij kl ";
+    text += "12:34! 5:6, 78:9!";
+  }
+  const detail::SearchPlan& plan = detail::SearchPlan::Of(*re);
+  const std::size_t budget = 7 * (plan.classes().bytes().count() * 4 + 160);
+  detail::Dfa dfa(regexp::detail::RecordOf(*re).prog, plan.classes(), false, {}, budget);
+  // A tally that never gives up, so that the tries answer throughout.
+  const auto tireless = [] {
+    detail::Dfa::StartTally tally;
+    tally.open = true;
+    tally.found = 1 << 20;
+    return tally;
+  };
+  detail::Dfa::StartTally tally = tireless();
+  int answered = 0;
+  for (int pos = 0; pos <= static_cast<int>(text.size());) {
+    const detail::Dfa::Span span = dfa.searchByStarts(text, pos, tally);
+    detail::ForceMachine(true);
+    const auto want = detail::doExecute(*re, nullptr, std::nullopt, text, pos, 2);
+    detail::ForceMachine(false);
+    if (span.outcome == detail::Dfa::Outcome::Failed) {
+      tally = tireless();  // left to the other executors; tries go on after the match
+    } else {
+      ++answered;
+      ASSERT_EQ(span.outcome == detail::Dfa::Outcome::Match, want.has_value()) << "at " << pos;
+      if (want) EXPECT_EQ(Show(Positions{span.start, span.end}), Show(want)) << "at " << pos;
+    }
+    if (!want) break;
+    pos = (*want)[1];
+  }
+  EXPECT_GT(answered, 200);
+  EXPECT_GT(dfa.resets(), 0U);
 }
 
 // The reversed program read backwards from a match's end finds the earliest
