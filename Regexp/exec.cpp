@@ -193,6 +193,11 @@ Verdict WithoutMachine(const Record& rec, std::string_view text, int pos, std::s
   return std::nullopt;
 }
 
+// Whether Literals answers every search of the plan by itself.
+bool MadeOfLiterals(const SearchPlan& plan) {
+  return (plan.prefilter && plan.prefilter->Exact()) || !plan.literal.empty();
+}
+
 // When the forward DFA has given up on unanchored searches (a large bounded
 // repeat makes every position of a match need states of its own), anchored
 // tries from each position find the leftmost match and its end; the machine
@@ -280,6 +285,33 @@ Verdict WithDfa(const Record& rec, Machine& m, Dfa::StartTally& tally, std::stri
 }
 
 }  // namespace
+
+std::size_t SearchAhead(const Record& rec, Scratch& scratch, std::string_view text, int pos,
+                        std::span<MatchBounds> ahead, bool& exhausted) {
+  exhausted = false;
+  // Only where Execute, from any position, would go straight to the tries:
+  // no literal scan, no inner literal, no anchor, no forced machine.
+  const SearchPlan& plan = *rec.plan;
+  if (MachineForced() || rec.cond == EmptyImpossible || (rec.cond & EmptyBeginText) != 0 ||
+      MadeOfLiterals(plan) || plan.inner() != nullptr || !InRange(text.size(), pos)) {
+    return 0;
+  }
+  Dfa::StartTally& tally = scratch.starts();
+  Dfa& forward = ForwardDfa(scratch.machine(), rec, plan);
+  std::size_t found = 0;
+  while (found < ahead.size() && tally.worthIt()) {
+    const Dfa::Span span = forward.searchByStarts(text, pos, tally);
+    if (span.outcome == Dfa::Outcome::NoMatch) {
+      exhausted = true;
+      break;
+    }
+    // An empty match, or a search the tries cannot finish, is left to Execute.
+    if (span.outcome != Dfa::Outcome::Match || span.end == span.start) break;
+    ahead[found++] = {span.start, span.end};
+    pos = span.end;
+  }
+  return found;
+}
 
 bool Execute(const Record& rec, Scratch& scratch, std::string_view text, int pos,
              std::span<int> caps) {

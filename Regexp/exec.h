@@ -85,6 +85,23 @@ class Scratch {
 bool Execute(const Record& rec, Scratch& scratch, std::string_view text, int pos,
              std::span<int> caps);
 
+// The bounds of one match.
+struct MatchBounds {
+  int start;
+  int end;
+};
+
+// After a search from some position found a non-empty match ending at pos,
+// finds the matches that the searches after it would find, each from where
+// the one before ended, as long as tries from match starts answer for them
+// alone (see Dfa::searchByStarts): up to ahead.size() of them, all
+// non-empty, written to ahead. Returns how many; `exhausted` tells that no
+// match lies beyond the last one written (or beyond pos). Used by the
+// operations that take every match, to spare each match a whole search's
+// set-up.
+std::size_t SearchAhead(const Record& rec, Scratch& scratch, std::string_view text, int pos,
+                        std::span<MatchBounds> ahead, bool& exhausted);
+
 inline std::string_view AsView(std::span<const std::uint8_t> bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }

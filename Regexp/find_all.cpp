@@ -27,7 +27,7 @@ namespace {
 template <class Entry, class MakeEntry>
 std::optional<std::vector<Entry>> Collect(const Regexp& re, std::string_view text, int n,
                                           bool groups, MakeEntry make) {
-  Cursor cursor(re, text, MatchLimit(n, text.size()));
+  Cursor cursor(re, text, MatchLimit(n, text.size()), true);
   std::array<int, 2> pair{};
   Positions all(groups ? static_cast<std::size_t>(2 * (re.NumSubexp() + 1)) : 0);
   const std::span<int> caps = groups ? std::span<int>(all) : std::span<int>(pair);

@@ -9,8 +9,32 @@
 
 namespace regexp::detail {
 
-Cursor::Cursor(const Regexp& re, std::string_view text, long long limit)
-    : rec_(RecordOf(re)), scratch_(rec_), text_(text), limit_(limit) {}
+Cursor::Cursor(const Regexp& re, std::string_view text, long long limit, bool eager)
+    : rec_(RecordOf(re)), scratch_(rec_), text_(text), limit_(limit), eager_(eager) {}
+
+bool Cursor::search(std::span<int> searched) {
+  if (aheadAt_ < aheadCount_) {
+    searched[0] = ahead_[aheadAt_].start;
+    searched[1] = ahead_[aheadAt_].end;
+    ++aheadAt_;
+    return true;
+  }
+  if (exhausted_) return false;
+  if (!Execute(rec_, scratch_, text_, static_cast<int>(pos_), searched)) return false;
+  // The matches after the first may be found by tries from their starts.
+  scratch_.starts().open = true;
+  // Every match found ahead is non-empty, so the walk searches each of them
+  // from where the one before ended, as they were found; the limit bounds
+  // how many are looked for.
+  const long long wanted = limit_ - reported_ - 1;
+  if (eager_ && searched.size() == 2 && searched[1] > searched[0] && wanted > 0) {
+    const auto room = static_cast<std::size_t>(std::min<long long>(wanted, ahead_.size()));
+    aheadCount_ = SearchAhead(rec_, scratch_, text_, searched[1],
+                              std::span<MatchBounds>(ahead_).first(room), exhausted_);
+    aheadAt_ = 0;
+  }
+  return true;
+}
 
 bool Cursor::Next(std::span<int> caps) {
   const auto size = static_cast<long long>(text_.size());
@@ -19,9 +43,7 @@ bool Cursor::Next(std::span<int> caps) {
       caps.size() == 2 ? 2 : std::min<std::size_t>(caps.size(), rec_.prog.numCap);
   const std::span<int> searched = caps.first(wanted);
   while (reported_ < limit_ && pos_ <= size) {
-    if (!Execute(rec_, scratch_, text_, static_cast<int>(pos_), searched)) break;
-    // The matches after the first may be found by tries from their starts.
-    scratch_.starts().open = true;
+    if (!search(searched)) break;
     const int start = caps[0];
     const int end = caps[1];
     const bool accept = !(start == end && start == prevEnd_);

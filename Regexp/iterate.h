@@ -3,6 +3,8 @@
 // match directly behind the previous match is never reported.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <span>
 #include <string_view>
 
@@ -14,8 +16,10 @@ namespace regexp::detail {
 // leases at most one machine and allocates nothing per match.
 class Cursor {
  public:
-  // At most `limit` matches are reported (see MatchLimit).
-  Cursor(const Regexp& re, std::string_view text, long long limit);
+  // At most `limit` matches are reported (see MatchLimit). An `eager` walk
+  // is one whose caller takes every match up to the limit: it may find a
+  // few matches ahead of the one asked for.
+  Cursor(const Regexp& re, std::string_view text, long long limit, bool eager);
 
   // Finds the next match to report and writes its positions to caps (at
   // least 2 entries): with exactly 2 only the whole match is searched for;
@@ -24,6 +28,10 @@ class Cursor {
   bool Next(std::span<int> caps);
 
  private:
+  // The next match from pos_, as Execute finds it, or from the matches
+  // found ahead.
+  bool search(std::span<int> searched);
+
   const Record& rec_;
   Scratch scratch_;
   std::string_view text_;
@@ -31,6 +39,12 @@ class Cursor {
   long long pos_ = 0;
   long long prevEnd_ = -1;
   long long reported_ = 0;
+  bool eager_;
+  // Matches found ahead (see SearchAhead), handed out from aheadAt_.
+  std::array<MatchBounds, 32> ahead_;
+  std::size_t aheadAt_ = 0;
+  std::size_t aheadCount_ = 0;
+  bool exhausted_ = false;  // no match lies beyond those found ahead
 };
 
 }  // namespace regexp::detail

@@ -8,8 +8,9 @@ namespace regexp {
 MatchRange::MatchRange(std::shared_ptr<const Regexp> re, std::string_view text,
                        MatchOptions options)
     : re_(std::move(re)),
-      cursor_(std::make_unique<detail::Cursor>(*re_, text,
-                                               detail::MatchLimit(options.limit, text.size()))),
+      // The range is lazy: it searches for no match before it is asked for.
+      cursor_(std::make_unique<detail::Cursor>(
+          *re_, text, detail::MatchLimit(options.limit, text.size()), false)),
       text_(text) {
   if (options.groups)
     current_.groups.assign(static_cast<std::size_t>(2 * (re_->NumSubexp() + 1)), -1);

@@ -20,7 +20,7 @@ namespace {
 template <class Out>
 Out replaceAll(const Regexp& re, std::string_view src, int ncap,
                const std::function<void(Out&, std::span<const int>)>& step) {
-  Cursor cursor(re, src, MatchLimit(-1, src.size()));
+  Cursor cursor(re, src, MatchLimit(-1, src.size()), true);
   Positions caps(static_cast<std::size_t>(std::max(ncap, 2)));
   Out out;
   std::size_t copiedTo = 0;

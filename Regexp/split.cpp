@@ -8,7 +8,7 @@ std::optional<std::vector<std::string_view>> Regexp::Split(std::string_view s, i
   if (n == 0) return std::nullopt;
   // The decision rests on the pattern's text, not on what it can match.
   if (!expr_.empty() && s.empty()) return std::vector<std::string_view>{std::string_view()};
-  detail::Cursor cursor(*this, s, detail::MatchLimit(n, s.size()));
+  detail::Cursor cursor(*this, s, detail::MatchLimit(n, s.size()), true);
   std::vector<std::string_view> pieces;
   std::size_t begin = 0;
   std::size_t lastStart = 0;

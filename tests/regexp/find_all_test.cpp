@@ -2,6 +2,8 @@
 // empty-match rules, UTF-8 stepping, limits and absent results.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/regexp/support.h"
 
 namespace regexp {
@@ -99,6 +101,37 @@ TEST(FindAll, ListsAreNotShared) {
   ASSERT_TRUE(all && all->size() == 2);
   (*all)[0][2] = 99;
   EXPECT_EQ(Show((*all)[1]), "{1,2,1,2}");
+}
+
+// A limit cuts the list at the same match wherever it falls among the
+// matches a find-all finds ahead of the one it reports, including around
+// empty matches, and a split with a limit cuts the text there too.
+TEST(FindAll, EveryLimitGivesAPrefixOfTheWholeList) {
+  std::string text;
+  for (int i = 0; i < 50; ++i) text += "ab cd, ef-gh ij ";
+  for (const char* pattern : {"\\w+", "\\w+\\s+\\w+", "\\w*", "[a-f]+|\\s"}) {
+    SCOPED_TRACE(pattern);
+    const auto re = MustCompile(pattern);
+    const auto whole = re->FindAllStringIndex(text, -1);
+    ASSERT_TRUE(whole.has_value());
+    ASSERT_GT(whole->size(), 64U);
+    const auto pieces = re->Split(text, -1);
+    ASSERT_TRUE(pieces.has_value());
+    for (int n = 1; n <= static_cast<int>(whole->size()) + 1; ++n) {
+      const auto cut = re->FindAllStringIndex(text, n);
+      ASSERT_TRUE(cut.has_value());
+      const std::size_t kept = std::min(whole->size(), static_cast<std::size_t>(n));
+      const All prefix(whole->begin(), whole->begin() + static_cast<std::ptrdiff_t>(kept));
+      EXPECT_EQ(Show(cut), Show(std::optional<All>(prefix))) << "limit " << n;
+      // The last piece of a split with a limit is the text after the cut.
+      const auto split = re->Split(text, n);
+      ASSERT_TRUE(split.has_value());
+      if (static_cast<std::size_t>(n) <= pieces->size()) {
+        ASSERT_EQ(split->size(), static_cast<std::size_t>(n)) << "limit " << n;
+        EXPECT_TRUE(std::equal(split->begin(), split->end() - 1, pieces->begin())) << "limit " << n;
+      }
+    }
+  }
 }
 
 TEST(FindAll, LongestModeReportsLongestMatches) {
