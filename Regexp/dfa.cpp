@@ -545,6 +545,28 @@ Dfa::Span Dfa::searchByTries(std::string_view text, int pos, bool firstOnly,
   }
 }
 
+const std::array<bool, 256>* Dfa::findDeadStarts() {
+  deadStartsTried_ = true;
+  // Only single-byte characters are looked at; the others stay unmarked.
+  std::array<bool, 256> dead{};
+  std::fill(dead.begin(), dead.begin() + RuneSelf, true);
+  const std::uint8_t* map = classes_->bytes().map().data();
+  const std::uint64_t resets = resets_;
+  for (std::size_t slot = 4; slot < starts_.size(); ++slot) {
+    const std::uint32_t from = starts_[slot] != Unknown ? starts_[slot] : makeStart(slot, 0);
+    if (from == Unknown || resets != resets_) return nullptr;
+    for (unsigned b = 0; b < RuneSelf; ++b) {
+      const auto byte = static_cast<unsigned char>(b);
+      std::uint32_t next = trans_[(from >> 1) + map[byte]];
+      if (next == Unknown) next = nextByte(from, byte, map[byte], true, 0);
+      if (next == Unknown || next == MalformedValue || resets != resets_) return nullptr;
+      dead[byte] = dead[byte] && kindOf(next) == KindDead;
+    }
+  }
+  deadStarts_ = dead;
+  return &*deadStarts_;
+}
+
 Dfa::Span Dfa::searchByStarts(std::string_view text, int pos, StartTally& tally) {
   if (failedAnchored_) return {Outcome::Failed, pos, -1};
   anchoredSearch_ = true;
@@ -552,6 +574,7 @@ Dfa::Span Dfa::searchByStarts(std::string_view text, int pos, StartTally& tally)
   const auto* data = reinterpret_cast<const unsigned char*>(text.data());
   const int size = static_cast<int>(text.size());
   const std::uint8_t* map = classes_->bytes().map().data();
+  const std::array<bool, 256>* dead = deadStarts();
   int p = pos;
   // The path of the last try that found no match: its state at p (Unknown
   // when there is none, or when the cache was emptied since). A later try
@@ -576,6 +599,13 @@ Dfa::Span Dfa::searchByStarts(std::string_view text, int pos, StartTally& tally)
     std::uint32_t state = Unknown;
     int q = p;
     while (p < size) {
+      if (dead != nullptr && (*dead)[data[p]]) {
+        // A run of them costs a table look-up a byte.
+        do ++p;
+        while (p < size && (*dead)[data[p]]);
+        failed = Unknown;
+        continue;
+      }
       state = start(true, p > 0 ? ContextRune(data[p - 1]) : NoRune, 0);
       if (state == Unknown) return {Outcome::Failed, p, -1};
       q = p;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -259,6 +260,14 @@ class Dfa {
     return value != Unknown ? value : makeStart(slot, progress);
   }
   std::uint32_t makeStart(std::size_t slot, std::int64_t progress);
+  // The bytes that leave every anchored start with no path, marked: no
+  // match begins at such a byte (always a whole character), whatever comes
+  // before it. Worked out on first use; null when the cache had no room.
+  const std::array<bool, 256>* deadStarts() {
+    if (deadStartsTried_) return deadStarts_ ? &*deadStarts_ : nullptr;
+    return findDeadStarts();
+  }
+  const std::array<bool, 256>* findDeadStarts();
   // Whether the skip is used at this point of the reading, and what it gave.
   bool skipping(std::int64_t progress) const { return scanned_ + progress >= skipFrom_; }
   void noteSkip(std::size_t distance, std::int64_t progress);
@@ -298,6 +307,8 @@ class Dfa {
   std::vector<std::uint32_t> trans_;
   std::size_t used_ = 0;
   std::array<std::uint32_t, 8> starts_;  // by anchoring and context before the start
+  std::optional<std::array<bool, 256>> deadStarts_;
+  bool deadStartsTried_ = false;
   std::int64_t scanned_ = 0;             // bytes scanned by finished searches
   std::int64_t scannedAtReset_ = 0;
   std::uint64_t resets_ = 0;
