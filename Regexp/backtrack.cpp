@@ -26,7 +26,7 @@ bool Backtracker::CanRun(const Prog& prog, std::size_t length) {
 }
 
 bool Backtracker::Run(const Prog& prog, EmptyOp cond, bool longest, const InputMemory& in, int pos,
-                      int limit, bool anchored, std::span<int> caps) {
+                      int limit, bool anchored, std::span<int> caps, const AsciiSets* ascii) {
   if (cond == EmptyImpossible) return false;
   // A match that must begin at the beginning of the text begins nowhere else.
   if ((cond & EmptyBeginText) != 0) {
@@ -44,6 +44,7 @@ bool Backtracker::Run(const Prog& prog, EmptyOp cond, bool longest, const InputM
   visited_.assign((prog.inst.size() * width_ + 63) / 64, 0);
   jobs_.clear();
   cap_.resize(caps.size());
+  ascii_ = ascii;
   // The visited set stays valid from one start to the next: a pair left
   // behind by an earlier start led to no match.
   for (int start = pos;;) {
@@ -53,12 +54,16 @@ bool Backtracker::Run(const Prog& prog, EmptyOp cond, bool longest, const InputM
   }
 }
 
-// The character at pos as a text ending at limit_ holds it: a sequence cut
-// by the limit reads as one invalid byte.
-RuneStep Backtracker::StepAt(int pos) const {
-  RuneStep s = in_->step(pos);
-  if (s.width > limit_ - pos) s = {RuneError, 1};
-  return s;
+Backtracker::AsciiSets Backtracker::LearnAscii(const Prog& prog) {
+  AsciiSets sets(prog.inst.size(), {0, 0});
+  for (std::size_t pc = 0; pc < prog.inst.size(); ++pc) {
+    const Inst& inst = prog.inst[pc];
+    if (!Consumes(inst.op)) continue;
+    for (Rune c = 0; c < RuneSelf; ++c) {
+      if (Accepts(inst, c)) sets[pc][c >> 6] |= std::uint64_t{1} << (c & 63);
+    }
+  }
+  return sets;
 }
 
 bool Backtracker::Visit(std::uint32_t pc, int pos) {
@@ -134,7 +139,7 @@ bool Backtracker::TryFrom(int start) {
             break;
           }
           const RuneStep s = StepAt(pos);
-          alive = Accepts(inst, s.rune);
+          alive = AcceptsAt(pc, s.rune);
           pc = inst.out;
           pos += s.width;
           break;

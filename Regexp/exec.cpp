@@ -35,6 +35,7 @@ void SearchPlan::build() const {
     classes_.emplace(*prog_);
     reverse_ = CompileReversed(simplified_);
     if (!prefilter && literal.empty()) inner_ = FindInnerLiteral(*tree_, simplified_);
+    asciiSets_ = Backtracker::LearnAscii(*prog_);
     tree_.reset();
     ready_.store(true, std::memory_order_release);
   });
@@ -53,6 +54,11 @@ const Prog& SearchPlan::reverse() const {
 const InnerLiteral* SearchPlan::inner() const {
   build();
   return inner_ ? &*inner_ : nullptr;
+}
+
+const Backtracker::AsciiSets& SearchPlan::asciiSets() const {
+  build();
+  return asciiSets_;
 }
 
 Scratch::~Scratch() {
@@ -165,7 +171,7 @@ Verdict Groups(const Record& rec, Machine& m, int start, int end, std::span<int>
     const auto slots =
         std::min<std::size_t>(caps.size(), static_cast<std::size_t>(std::max(prog.numCap, 2)));
     if (m.backtracker.Run(prog, rec.cond, rec.longest, m.inputString, start, end, true,
-                          caps.first(slots))) {
+                          caps.first(slots), &rec.plan->asciiSets())) {
       return true;
     }
   }

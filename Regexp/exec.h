@@ -27,8 +27,8 @@ namespace regexp::detail {
 // and the literal, made at compile time; and, made on first use (by whichever
 // thread searches first) so that compiling stays quick, the character classes
 // of the DFAs, the program of the reversed pattern (for finding where a
-// match starts), and the required inner literal when the pattern has one and
-// no prefilter serves it. The simplified syntax tree is kept until then.
+// match starts), the required inner literal when the pattern has one and
+// no prefilter serves it, and the backtracker's ASCII sets of the program. The simplified syntax tree is kept until then.
 class SearchPlan {
  public:
   SearchPlan(Tree tree, const Node* simplified, const Prog& prog);
@@ -39,6 +39,7 @@ class SearchPlan {
   const RuneClasses& classes() const;
   const Prog& reverse() const;
   const InnerLiteral* inner() const;
+  const Backtracker::AsciiSets& asciiSets() const;
 
   static const SearchPlan& Of(const Regexp& re) { return *RecordOf(re).plan; }
 
@@ -53,6 +54,7 @@ class SearchPlan {
   mutable Prog reverse_;
   mutable std::optional<RuneClasses> classes_;
   mutable std::optional<InnerLiteral> inner_;
+  mutable Backtracker::AsciiSets asciiSets_;
 };
 
 // The scratch one operation searches with: a machine (which keeps the DFAs

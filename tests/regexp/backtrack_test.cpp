@@ -59,11 +59,20 @@ std::optional<Positions> Backtrack(Backtracker& bt, const Regexp& re, std::strin
   in.reset(text);
   EXPECT_TRUE(Backtracker::CanRun(regexp::detail::RecordOf(re).prog,
                                   static_cast<std::size_t>(limit - pos)));
-  Positions caps(static_cast<std::size_t>(ncap), -2);
-  if (!bt.Run(regexp::detail::RecordOf(re).prog, regexp::detail::RecordOf(re).cond,
-              regexp::detail::RecordOf(re).longest, in, pos, limit, anchored, caps))
-    return std::nullopt;
-  return caps;
+  // Each search runs with the program's ASCII sets and without them (every
+  // character then goes through the instruction's own rule); both must agree.
+  const detail::Prog& prog = regexp::detail::RecordOf(re).prog;
+  const Backtracker::AsciiSets sets = Backtracker::LearnAscii(prog);
+  std::optional<Positions> found[2];
+  for (const Backtracker::AsciiSets* ascii : {&sets, static_cast<const Backtracker::AsciiSets*>(nullptr)}) {
+    Positions caps(static_cast<std::size_t>(ncap), -2);
+    if (bt.Run(prog, regexp::detail::RecordOf(re).cond, regexp::detail::RecordOf(re).longest, in,
+               pos, limit, anchored, caps, ascii)) {
+      found[ascii == nullptr ? 1 : 0] = caps;
+    }
+  }
+  EXPECT_EQ(Show(found[0]), Show(found[1])) << "with the ASCII sets, and without";
+  return found[0];
 }
 
 TEST(BacktrackTest, KnownAnswers) {
