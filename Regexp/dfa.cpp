@@ -584,7 +584,6 @@ Dfa::Span Dfa::searchByStarts(std::string_view text, int pos, StartTally& tally)
   std::uint64_t failedResets = resets_;
   for (;;) {
     if (!tally.worthIt()) return {Outcome::Failed, p, -1};
-    const int from = p;
     if (skip_.active() && skipping(0)) {
       const std::size_t q = skip_.next(text, static_cast<std::size_t>(p));
       if (q == std::string_view::npos) return {Outcome::NoMatch, -1, -1};
@@ -592,6 +591,10 @@ Dfa::Span Dfa::searchByStarts(std::string_view text, int pos, StartTally& tally)
       if (static_cast<int>(q) != p) failed = Unknown;
       p = static_cast<int>(q);
     }
+    // What the skip passes counts for nothing, nor what the table of dead
+    // starts passes: the forward scan would pass it no faster.
+    const int from = p;
+    int cheap = 0;
     // Passes the characters that leave the anchored start with no path, or
     // on the failed path: no match begins there. A character of several
     // bytes is read whole, so that only its last byte tells. The try goes
@@ -601,8 +604,10 @@ Dfa::Span Dfa::searchByStarts(std::string_view text, int pos, StartTally& tally)
     while (p < size) {
       if (dead != nullptr && (*dead)[data[p]]) {
         // A run of them costs a table look-up a byte.
+        const int run = p;
         do ++p;
         while (p < size && (*dead)[data[p]]);
+        cheap += p - run;
         failed = Unknown;
         continue;
       }
@@ -629,7 +634,7 @@ Dfa::Span Dfa::searchByStarts(std::string_view text, int pos, StartTally& tally)
       if (kind != KindDead && (state != failed || failedResets != resets_)) break;
       p = q;
     }
-    tally.passed += p - from;
+    tally.passed += p - from - cheap;
     const std::int64_t before = scanned_;
     // A try reads no further than the tally still allows failed tries to
     // read: a long one that would fail leaves the rest to the forward scan.
