@@ -1,8 +1,9 @@
 // The prefilter's scans: each finds candidates (with the block kernels where
-// the build has them, one byte at a time for the rest of the text) and
-// checks them against the literals. The pair scan measures on the text which
-// of its pairs of offsets stops least often; the memchr scan gives way to it
-// when the rare byte turns out common in the texts at hand.
+// the build has them, one byte at a time in a text shorter than a block or
+// a build without them) and checks them against the literals. The pair
+// scan measures on the text which of its pairs of offsets stops least
+// often; the memchr scan gives way to it when the rare byte turns out
+// common in the texts at hand.
 #include <algorithm>
 #include <cstring>
 

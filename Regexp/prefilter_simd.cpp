@@ -88,10 +88,13 @@ __m128i PairHits(__m128i va, __m128i vb, const __m128i (&keys)[MaxVectorKeys][4]
 
 // Scans blocks of 16 candidate starts from `at` while the block's loads
 // (up to `reach` bytes past its start) stay in the text, four blocks per
-// round with one test for all four, since candidates are rare. hits(i)
-// gives the candidate starts of the block at i. Returns the first
+// round with one test for all four, since candidates are rare; then the
+// starts left over (fewer than a block) in one more block that ends with
+// the text and overlaps the last one, its starts before `at` masked off, so
+// that no start whose loads fit is left to a scan one byte at a time.
+// hits(i) gives the candidate starts of the block at i. Returns the first
 // candidate, or nullopt at the end of the blocks (with `at` at the first
-// start not yet scanned).
+// start not scanned).
 template <class Hits>
 std::optional<std::size_t> ScanBlocks(std::size_t& at, std::size_t size, std::size_t reach,
                                       Hits hits) {
@@ -112,6 +115,12 @@ std::optional<std::size_t> ScanBlocks(std::size_t& at, std::size_t size, std::si
   for (; size - at >= reach + 16; at += 16) {
     if (const unsigned bits = Bits(hits(at))) return first(at, bits);
   }
+  if (size - at <= reach || size < reach + 16) return std::nullopt;
+  const std::size_t base = size - reach - 16;
+  const unsigned bits = Bits(hits(base)) >> (at - base);
+  const std::size_t from = at;
+  at = size - reach;
+  if (bits != 0) return first(from, bits);
   return std::nullopt;
 }
 
@@ -137,6 +146,38 @@ VELMORA_TARGET_AVX2 inline bool AnyOf4(__m256i h0, __m256i h1, __m256i h2, __m25
   return _mm256_testz_si256(any, any) == 0;
 }
 
+// ScanBlocks with blocks of 32 starts. hits is an object whose call
+// operator carries the AVX2 attribute.
+template <class Hits>
+VELMORA_TARGET_AVX2 std::optional<std::size_t> ScanBlocks32(std::size_t& at, std::size_t size,
+                                                            std::size_t reach, const Hits& hits) {
+  for (; size - at >= reach + 128; at += 128) {
+    const __m256i h0 = hits(at);
+    const __m256i h1 = hits(at + 32);
+    const __m256i h2 = hits(at + 64);
+    const __m256i h3 = hits(at + 96);
+    if (!AnyOf4(h0, h1, h2, h3)) continue;
+    const __m256i blocks[] = {h0, h1, h2, h3};
+    for (std::size_t j = 0; j < 4; ++j) {
+      if (const std::uint32_t bits = Bits32(blocks[j])) {
+        return at + 32 * j + static_cast<std::size_t>(std::countr_zero(bits));
+      }
+    }
+  }
+  for (; size - at >= reach + 32; at += 32) {
+    if (const std::uint32_t bits = Bits32(hits(at))) {
+      return at + static_cast<std::size_t>(std::countr_zero(bits));
+    }
+  }
+  if (size - at <= reach || size < reach + 32) return std::nullopt;
+  const std::size_t base = size - reach - 32;
+  const std::uint32_t bits = Bits32(hits(base)) >> (at - base);
+  const std::size_t from = at;
+  at = size - reach;
+  if (bits != 0) return from + static_cast<std::size_t>(std::countr_zero(bits));
+  return std::nullopt;
+}
+
 template <std::size_t K, bool Folded>
 VELMORA_TARGET_AVX2 inline __m256i PairHits32(__m256i va, __m256i vb,
                                               const __m256i (&keys)[MaxVectorKeys][4]) {
@@ -153,6 +194,18 @@ VELMORA_TARGET_AVX2 inline __m256i PairHits32(__m256i va, __m256i vb,
   return hits;
 }
 
+// The candidate starts of the block at i, for ScanBlocks32.
+template <std::size_t K, bool Folded>
+struct PairHitsAt32 {
+  const unsigned char* a;  // the text from offsetA
+  const unsigned char* b;  // the text from offsetB
+  const __m256i (&keys)[MaxVectorKeys][4];
+
+  VELMORA_TARGET_AVX2 __m256i operator()(std::size_t i) const {
+    return PairHits32<K, Folded>(Load32(a + i), Load32(b + i), keys);
+  }
+};
+
 template <std::size_t K, bool Folded>
 VELMORA_TARGET_AVX2 std::optional<std::size_t> FindPair32(const PairScan& pair,
                                                           const unsigned char* text,
@@ -164,29 +217,8 @@ VELMORA_TARGET_AVX2 std::optional<std::size_t> FindPair32(const PairScan& pair,
     keys[k][2] = Splat32(pair.keys[k].b1);
     keys[k][3] = Splat32(pair.keys[k].b2);
   }
-  const unsigned char* a = text + pair.offsetA;
-  const unsigned char* b = text + pair.offsetB;
-  const std::size_t reach = pair.offsetB;
-  for (; size - at >= reach + 128; at += 128) {
-    const __m256i h0 = PairHits32<K, Folded>(Load32(a + at), Load32(b + at), keys);
-    const __m256i h1 = PairHits32<K, Folded>(Load32(a + at + 32), Load32(b + at + 32), keys);
-    const __m256i h2 = PairHits32<K, Folded>(Load32(a + at + 64), Load32(b + at + 64), keys);
-    const __m256i h3 = PairHits32<K, Folded>(Load32(a + at + 96), Load32(b + at + 96), keys);
-    if (!AnyOf4(h0, h1, h2, h3)) continue;
-    const __m256i blocks[] = {h0, h1, h2, h3};
-    for (std::size_t j = 0; j < 4; ++j) {
-      if (const std::uint32_t bits = Bits32(blocks[j])) {
-        return at + 32 * j + static_cast<std::size_t>(std::countr_zero(bits));
-      }
-    }
-  }
-  for (; size - at >= reach + 32; at += 32) {
-    if (const std::uint32_t bits =
-            Bits32(PairHits32<K, Folded>(Load32(a + at), Load32(b + at), keys))) {
-      return at + static_cast<std::size_t>(std::countr_zero(bits));
-    }
-  }
-  return std::nullopt;
+  return ScanBlocks32(at, size, pair.offsetB,
+                      PairHitsAt32<K, Folded>{text + pair.offsetA, text + pair.offsetB, keys});
 }
 
 template <bool Folded>
@@ -223,6 +255,18 @@ VELMORA_TARGET_AVX2 inline __m256i InRanges32(__m256i v, const __m256i (&lo)[Max
   return hits;
 }
 
+// The bytes of the block at i that lie in the ranges, for ScanBlocks32.
+struct InRangesAt32 {
+  const unsigned char* text;
+  const __m256i (&lo)[MaxVectorRanges];
+  const __m256i (&width)[MaxVectorRanges];
+  std::size_t count;
+
+  VELMORA_TARGET_AVX2 __m256i operator()(std::size_t i) const {
+    return InRanges32(Load32(text + i), lo, width, count);
+  }
+};
+
 VELMORA_TARGET_AVX2 std::optional<std::size_t> FindInRanges32(const ScanPlan& plan,
                                                               const unsigned char* text,
                                                               std::size_t size, std::size_t& at) {
@@ -233,25 +277,7 @@ VELMORA_TARGET_AVX2 std::optional<std::size_t> FindInRanges32(const ScanPlan& pl
     lo[i] = Splat32(plan.ranges[i].lo);
     width[i] = Splat32(static_cast<std::uint8_t>(plan.ranges[i].hi - plan.ranges[i].lo));
   }
-  for (; size - at >= 128; at += 128) {
-    const __m256i h0 = InRanges32(Load32(text + at), lo, width, count);
-    const __m256i h1 = InRanges32(Load32(text + at + 32), lo, width, count);
-    const __m256i h2 = InRanges32(Load32(text + at + 64), lo, width, count);
-    const __m256i h3 = InRanges32(Load32(text + at + 96), lo, width, count);
-    if (!AnyOf4(h0, h1, h2, h3)) continue;
-    const __m256i blocks[] = {h0, h1, h2, h3};
-    for (std::size_t j = 0; j < 4; ++j) {
-      if (const std::uint32_t bits = Bits32(blocks[j])) {
-        return at + 32 * j + static_cast<std::size_t>(std::countr_zero(bits));
-      }
-    }
-  }
-  for (; size - at >= 32; at += 32) {
-    if (const std::uint32_t bits = Bits32(InRanges32(Load32(text + at), lo, width, count))) {
-      return at + static_cast<std::size_t>(std::countr_zero(bits));
-    }
-  }
-  return std::nullopt;
+  return ScanBlocks32(at, size, 0, InRangesAt32{text, lo, width, count});
 }
 #endif
 
@@ -265,7 +291,8 @@ std::optional<std::size_t> FindInRanges(const ScanPlan& plan, const unsigned cha
                                         std::size_t size, std::size_t& at) {
 #ifdef VELMORA_HAVE_AVX2_KERNELS
   if (Avx2Active()) {
-    if (const std::optional<std::size_t> found = FindInRanges32(plan, text, size, at)) return found;
+    const std::optional<std::size_t> found = FindInRanges32(plan, text, size, at);
+    if (found || at >= size) return found;
   }
 #endif
   __m128i lo[MaxVectorRanges];
@@ -287,7 +314,7 @@ std::optional<std::size_t> FindPair(const PairScan& pair, const unsigned char* t
   if (Avx2Active()) {
     const std::optional<std::size_t> found = folded ? FindPair32Keys<true>(pair, text, size, at)
                                                     : FindPair32Keys<false>(pair, text, size, at);
-    if (found) return found;
+    if (found || size - at <= pair.offsetB) return found;
   }
 #endif
   __m128i keys[MaxVectorKeys][4];

@@ -1,8 +1,8 @@
 // The prefilter's block kernels: many text positions tested at once for a
 // byte in a few ranges, or for a pair of bytes at two offsets, with SSE2 or,
 // chosen at run time, AVX2. They only find candidates; the caller checks
-// them and scans what is left of the text (less than a block) one byte at a
-// time.
+// them, and scans one byte at a time what they leave: a text shorter than
+// one block (and its reach).
 #pragma once
 
 #include <cstddef>
@@ -26,16 +26,18 @@ void ForceBaseline(bool on);
 bool Avx2Active();
 
 // The first position p >= at whose byte lies in one of the plan's ranges
-// (at most MaxVectorRanges). Scans whole blocks only: returns nullopt when
-// the blocks that fit in the text hold no candidate, with `at` moved to the
-// first position not scanned.
+// (at most MaxVectorRanges). Scans whole blocks only, the last one ending
+// with the text: returns nullopt when they hold no candidate, with `at`
+// moved to the first position not scanned (the end of the text, unless the
+// text is shorter than a block).
 std::optional<std::size_t> FindInRanges(const ScanPlan& plan, const unsigned char* text,
                                         std::size_t size, std::size_t& at);
 
 // The first position p >= at whose bytes at p + offsetA and p + offsetB form
 // one of the pair's keys (at most MaxVectorKeys). A block is scanned only
-// when its loads stay in the text; as FindInRanges otherwise. A candidate
-// may lie past the last place a literal fits; the caller decides.
+// when its loads stay in the text, so `at` stops at size - offsetB at most;
+// as FindInRanges otherwise. A candidate may lie past the last place a
+// literal fits; the caller decides.
 std::optional<std::size_t> FindPair(const PairScan& pair, const unsigned char* text,
                                     std::size_t size, std::size_t& at);
 

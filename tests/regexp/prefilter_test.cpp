@@ -18,6 +18,7 @@
 #include "Regexp/regexp.h"
 #include "Regexp/strategy.h"
 #include "tests/regexp/oracle/generate.h"
+#include "tests/regexp/prefilter_kernels.h"
 #include "tests/regexp/support.h"
 
 namespace regexp {
@@ -25,6 +26,7 @@ namespace {
 
 using detail::Prefilter;
 using oracle::Shown;
+using testing::Kernels;
 using testing::MustCompile;
 using testing::Show;
 
@@ -87,16 +89,6 @@ int CheckOnSuffixes(const Regexp& re, const Prefilter& f, std::string_view text)
   }
   return failures;
 }
-
-// Forces the baseline kernels while a test holds it, or leaves the choice to
-// the processor.
-class Kernels {
- public:
-  explicit Kernels(bool baseline) { detail::simd::ForceBaseline(baseline); }
-  ~Kernels() { detail::simd::ForceBaseline(false); }
-  Kernels(const Kernels&) = delete;
-  Kernels& operator=(const Kernels&) = delete;
-};
 
 struct Built {
   std::shared_ptr<Regexp> first;    // leftmost-first
