@@ -6,6 +6,7 @@
 #include "Regexp/prefilter_simd.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <cstdint>
@@ -43,6 +44,39 @@ bool Avx2Active() {
 #ifdef VELMORA_PREFILTER_SSE2
 namespace {
 
+// How the keys of a pair scan compare a side: one byte (None); two bytes
+// that differ in one bit, as a letter and its capital often do in their
+// last byte, compared at once with that bit set on both (OneBit); or two
+// bytes compared apart (Two).
+enum class Fold { None, OneBit, Two };
+
+// Whether x and y differ in one bit at most.
+bool OneBitApart(std::uint8_t x, std::uint8_t y) {
+  const unsigned d = x ^ y;
+  return (d & (d - 1)) == 0;
+}
+
+Fold FoldOf(const PairScan& pair) {
+  Fold fold = Fold::None;
+  for (const PairKey& key : pair.keys) {
+    if (key.a1 == key.a2 && key.b1 == key.b2) continue;
+    if (!OneBitApart(key.a1, key.a2) || !OneBitApart(key.b1, key.b2)) return Fold::Two;
+    fold = Fold::OneBit;
+  }
+  return fold;
+}
+
+// The four bytes a key's comparisons use under `fold`: for each side the
+// byte and the second byte, or for OneBit the byte with the bit set and
+// the bit.
+std::array<std::uint8_t, 4> KeyBytes(const PairKey& key, Fold fold) {
+  if (fold != Fold::OneBit) return {key.a1, key.a2, key.b1, key.b2};
+  const auto bitA = static_cast<std::uint8_t>(key.a1 ^ key.a2);
+  const auto bitB = static_cast<std::uint8_t>(key.b1 ^ key.b2);
+  return {static_cast<std::uint8_t>(key.a1 | bitA), bitA, static_cast<std::uint8_t>(key.b1 | bitB),
+          bitB};
+}
+
 __m128i Splat(std::uint8_t b) {
   return _mm_set1_epi8(static_cast<char>(b));
 }
@@ -69,15 +103,21 @@ __m128i InRanges(__m128i v, const __m128i (&lo)[MaxVectorRanges],
 }
 
 // The candidate starts of a block whose bytes at the two offsets (va, vb)
-// form one of K keys; the second byte of each side is compared only when
-// some key accepts two (Folded).
-template <std::size_t K, bool Folded>
+// form one of K keys, given by KeyBytes under F.
+template <std::size_t K, Fold F>
 __m128i PairHits(__m128i va, __m128i vb, const __m128i (&keys)[MaxVectorKeys][4]) {
   __m128i hits = _mm_setzero_si128();
   for (std::size_t k = 0; k < K; ++k) {
-    __m128i a = _mm_cmpeq_epi8(va, keys[k][0]);
-    __m128i b = _mm_cmpeq_epi8(vb, keys[k][2]);
-    if constexpr (Folded) {
+    __m128i a;
+    __m128i b;
+    if constexpr (F == Fold::OneBit) {
+      a = _mm_cmpeq_epi8(_mm_or_si128(va, keys[k][1]), keys[k][0]);
+      b = _mm_cmpeq_epi8(_mm_or_si128(vb, keys[k][3]), keys[k][2]);
+    } else {
+      a = _mm_cmpeq_epi8(va, keys[k][0]);
+      b = _mm_cmpeq_epi8(vb, keys[k][2]);
+    }
+    if constexpr (F == Fold::Two) {
       a = _mm_or_si128(a, _mm_cmpeq_epi8(va, keys[k][1]));
       b = _mm_or_si128(b, _mm_cmpeq_epi8(vb, keys[k][3]));
     }
@@ -178,14 +218,21 @@ VELMORA_TARGET_AVX2 std::optional<std::size_t> ScanBlocks32(std::size_t& at, std
   return std::nullopt;
 }
 
-template <std::size_t K, bool Folded>
+template <std::size_t K, Fold F>
 VELMORA_TARGET_AVX2 inline __m256i PairHits32(__m256i va, __m256i vb,
                                               const __m256i (&keys)[MaxVectorKeys][4]) {
   __m256i hits = _mm256_setzero_si256();
   for (std::size_t k = 0; k < K; ++k) {
-    __m256i a = _mm256_cmpeq_epi8(va, keys[k][0]);
-    __m256i b = _mm256_cmpeq_epi8(vb, keys[k][2]);
-    if constexpr (Folded) {
+    __m256i a;
+    __m256i b;
+    if constexpr (F == Fold::OneBit) {
+      a = _mm256_cmpeq_epi8(_mm256_or_si256(va, keys[k][1]), keys[k][0]);
+      b = _mm256_cmpeq_epi8(_mm256_or_si256(vb, keys[k][3]), keys[k][2]);
+    } else {
+      a = _mm256_cmpeq_epi8(va, keys[k][0]);
+      b = _mm256_cmpeq_epi8(vb, keys[k][2]);
+    }
+    if constexpr (F == Fold::Two) {
       a = _mm256_or_si256(a, _mm256_cmpeq_epi8(va, keys[k][1]));
       b = _mm256_or_si256(b, _mm256_cmpeq_epi8(vb, keys[k][3]));
     }
@@ -195,52 +242,63 @@ VELMORA_TARGET_AVX2 inline __m256i PairHits32(__m256i va, __m256i vb,
 }
 
 // The candidate starts of the block at i, for ScanBlocks32.
-template <std::size_t K, bool Folded>
+template <std::size_t K, Fold F>
 struct PairHitsAt32 {
   const unsigned char* a;  // the text from offsetA
   const unsigned char* b;  // the text from offsetB
   const __m256i (&keys)[MaxVectorKeys][4];
 
   VELMORA_TARGET_AVX2 __m256i operator()(std::size_t i) const {
-    return PairHits32<K, Folded>(Load32(a + i), Load32(b + i), keys);
+    return PairHits32<K, F>(Load32(a + i), Load32(b + i), keys);
   }
 };
 
-template <std::size_t K, bool Folded>
+template <std::size_t K, Fold F>
 VELMORA_TARGET_AVX2 std::optional<std::size_t> FindPair32(const PairScan& pair,
                                                           const unsigned char* text,
                                                           std::size_t size, std::size_t& at) {
   __m256i keys[MaxVectorKeys][4];
   for (std::size_t k = 0; k < K; ++k) {
-    keys[k][0] = Splat32(pair.keys[k].a1);
-    keys[k][1] = Splat32(pair.keys[k].a2);
-    keys[k][2] = Splat32(pair.keys[k].b1);
-    keys[k][3] = Splat32(pair.keys[k].b2);
+    const std::array<std::uint8_t, 4> bytes = KeyBytes(pair.keys[k], F);
+    for (std::size_t j = 0; j < 4; ++j) keys[k][j] = Splat32(bytes[j]);
   }
   return ScanBlocks32(at, size, pair.offsetB,
-                      PairHitsAt32<K, Folded>{text + pair.offsetA, text + pair.offsetB, keys});
+                      PairHitsAt32<K, F>{text + pair.offsetA, text + pair.offsetB, keys});
 }
 
-template <bool Folded>
+template <Fold F>
 std::optional<std::size_t> FindPair32Keys(const PairScan& pair, const unsigned char* text,
                                           std::size_t size, std::size_t& at) {
   switch (pair.keys.size()) {
     case 1:
-      return FindPair32<1, Folded>(pair, text, size, at);
+      return FindPair32<1, F>(pair, text, size, at);
     case 2:
-      return FindPair32<2, Folded>(pair, text, size, at);
+      return FindPair32<2, F>(pair, text, size, at);
     case 3:
-      return FindPair32<3, Folded>(pair, text, size, at);
+      return FindPair32<3, F>(pair, text, size, at);
     case 4:
-      return FindPair32<4, Folded>(pair, text, size, at);
+      return FindPair32<4, F>(pair, text, size, at);
     case 5:
-      return FindPair32<5, Folded>(pair, text, size, at);
+      return FindPair32<5, F>(pair, text, size, at);
     case 6:
-      return FindPair32<6, Folded>(pair, text, size, at);
+      return FindPair32<6, F>(pair, text, size, at);
     case 7:
-      return FindPair32<7, Folded>(pair, text, size, at);
+      return FindPair32<7, F>(pair, text, size, at);
     default:
-      return FindPair32<8, Folded>(pair, text, size, at);
+      return FindPair32<8, F>(pair, text, size, at);
+  }
+}
+
+std::optional<std::size_t> FindPair32Fold(const PairScan& pair, Fold fold,
+                                          const unsigned char* text, std::size_t size,
+                                          std::size_t& at) {
+  switch (fold) {
+    case Fold::None:
+      return FindPair32Keys<Fold::None>(pair, text, size, at);
+    case Fold::OneBit:
+      return FindPair32Keys<Fold::OneBit>(pair, text, size, at);
+    default:
+      return FindPair32Keys<Fold::Two>(pair, text, size, at);
   }
 }
 
@@ -308,33 +366,28 @@ std::optional<std::size_t> FindInRanges(const ScanPlan& plan, const unsigned cha
 
 std::optional<std::size_t> FindPair(const PairScan& pair, const unsigned char* text,
                                     std::size_t size, std::size_t& at) {
-  const bool folded = std::ranges::any_of(
-      pair.keys, [](const PairKey& key) { return key.a1 != key.a2 || key.b1 != key.b2; });
+  const Fold fold = FoldOf(pair);
 #ifdef VELMORA_HAVE_AVX2_KERNELS
   if (Avx2Active()) {
-    const std::optional<std::size_t> found = folded ? FindPair32Keys<true>(pair, text, size, at)
-                                                    : FindPair32Keys<false>(pair, text, size, at);
+    const std::optional<std::size_t> found = FindPair32Fold(pair, fold, text, size, at);
     if (found || size - at <= pair.offsetB) return found;
   }
 #endif
   __m128i keys[MaxVectorKeys][4];
   for (std::size_t k = 0; k < pair.keys.size(); ++k) {
-    const PairKey& key = pair.keys[k];
-    keys[k][0] = Splat(key.a1);
-    keys[k][1] = Splat(key.a2);
-    keys[k][2] = Splat(key.b1);
-    keys[k][3] = Splat(key.b2);
+    const std::array<std::uint8_t, 4> bytes = KeyBytes(pair.keys[k], fold);
+    for (std::size_t j = 0; j < 4; ++j) keys[k][j] = Splat(bytes[j]);
   }
   const std::size_t offsetA = pair.offsetA;
   const std::size_t offsetB = pair.offsetB;
   // One loop per key count and kind, so that the comparisons unroll.
-  const auto scan = [&]<std::size_t K, bool Folded>(std::integral_constant<std::size_t, K>,
-                                                    std::bool_constant<Folded>) {
+  const auto scan = [&]<std::size_t K, Fold F>(std::integral_constant<std::size_t, K>,
+                                               std::integral_constant<Fold, F>) {
     return ScanBlocks(at, size, offsetB, [&](std::size_t i) {
-      return PairHits<K, Folded>(Load(text + i + offsetA), Load(text + i + offsetB), keys);
+      return PairHits<K, F>(Load(text + i + offsetA), Load(text + i + offsetB), keys);
     });
   };
-  const auto scanKeys = [&]<bool Folded>(std::bool_constant<Folded> kind) {
+  const auto scanKeys = [&]<Fold F>(std::integral_constant<Fold, F> kind) {
     switch (pair.keys.size()) {
       case 1:
         return scan(std::integral_constant<std::size_t, 1>{}, kind);
@@ -354,7 +407,14 @@ std::optional<std::size_t> FindPair(const PairScan& pair, const unsigned char* t
         return scan(std::integral_constant<std::size_t, 8>{}, kind);
     }
   };
-  return folded ? scanKeys(std::true_type{}) : scanKeys(std::false_type{});
+  switch (fold) {
+    case Fold::None:
+      return scanKeys(std::integral_constant<Fold, Fold::None>{});
+    case Fold::OneBit:
+      return scanKeys(std::integral_constant<Fold, Fold::OneBit>{});
+    default:
+      return scanKeys(std::integral_constant<Fold, Fold::Two>{});
+  }
 }
 
 #else

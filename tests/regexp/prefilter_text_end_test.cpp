@@ -153,7 +153,7 @@ TEST(PrefilterTextEndTest, PairKernelReportsEveryCandidateInTheText) {
       {0, 1, {{'z', 'z', 'z', 'z'}}},
       {1, 2, {{'q', 'Q', 'z', 'z'}}},
       {0, 4, {{'I', 'I', 'c', 'c'}, {'M', 'M', 's', 's'}}},
-      {0, 37, {{'z', 'Z', 'z', 'Z'}}},
+      {0, 37, {{'Z', 'z', 'z', 'Z'}}},
       {2, 5, {{'a', 'b', 'z', 'z'}}},
       {0, 3, {{'I', 'I', 'c', 'c'}, {'q', 'Q', 'z', 'z'}, {'k', 'K', 's', 0x7F}}},
   };
