@@ -668,7 +668,9 @@ TEST(DfaTest, TriesAlongAFailedPathKeepAnswersWhenTheCacheEmpties) {
     } else {
       ++answered;
       ASSERT_EQ(span.outcome == detail::Dfa::Outcome::Match, want.has_value()) << "at " << pos;
-      if (want) EXPECT_EQ(Show(Positions{span.start, span.end}), Show(want)) << "at " << pos;
+      if (want) {
+        EXPECT_EQ(Show(Positions{span.start, span.end}), Show(want)) << "at " << pos;
+      }
     }
     if (!want) break;
     pos = (*want)[1];
