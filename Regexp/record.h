@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -31,13 +32,20 @@ struct Record {
   std::unique_ptr<const SearchPlan> plan;
 
   // The machine cache: get() hands out an idle machine (making one when the
-  // cache is empty), put() returns it for reuse. One idle machine waits in a
-  // slot taken and refilled with single atomic exchanges, so that a thread
-  // searching alone takes no lock; the others wait in a list under a mutex.
+  // cache is empty), put() returns it for reuse. The machine a thread handed
+  // back last waits with the thread, so that a thread searching again takes
+  // no atomic operation; another waits in a slot taken and refilled with
+  // single atomic exchanges, so that a thread searching alone takes no lock;
+  // the others wait in a list under a mutex.
   std::unique_ptr<Machine> get() const;
   void put(std::unique_ptr<Machine> m) const;
+  // put() past the thread's place: into the slot or the list.
+  void share(std::unique_ptr<Machine> m) const;
+
+  const Regexp* pattern = nullptr;  // the pattern this record was compiled for
 
  private:
+  const std::uint64_t serial_;  // unique among the records a process makes
   mutable std::atomic<Machine*> slot_{nullptr};
   mutable std::mutex mu_;
   mutable std::vector<std::unique_ptr<Machine>> idle_;

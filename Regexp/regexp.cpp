@@ -1,5 +1,5 @@
 // The compiled record: FullCompile's pipeline from pattern text to program
-// and the facts derived from it, and the record's cache of idle machines.
+// and the facts derived from it.
 #include "Regexp/regexp.h"
 
 #include "Regexp/exec.h"
@@ -37,7 +37,9 @@ std::expected<std::shared_ptr<Regexp>, Error> FullCompile(std::string_view patte
   return re;
 }
 
-Regexp::Regexp(Key) : record_(std::make_unique<detail::Record>()) {}
+Regexp::Regexp(Key) : record_(std::make_unique<detail::Record>()) {
+  record_->pattern = this;
+}
 Regexp::~Regexp() = default;
 
 void Regexp::Longest() {
@@ -48,40 +50,4 @@ std::pair<std::string, bool> Regexp::LiteralPrefix() const {
   return {record_->prefix, record_->prefixComplete};
 }
 
-namespace detail {
-
-Record::Record() = default;
-Record::~Record() {
-  delete slot_.load(std::memory_order_acquire);
-}
-
-std::unique_ptr<Machine> Record::get() const {
-  if (Machine* m = slot_.exchange(nullptr, std::memory_order_acquire)) {
-    return std::unique_ptr<Machine>(m);
-  }
-  {
-    std::lock_guard lock(mu_);
-    if (!idle_.empty()) {
-      std::unique_ptr<Machine> m = std::move(idle_.back());
-      idle_.pop_back();
-      return m;
-    }
-  }
-  // Building a machine sizes its queues to the program; doing it outside the
-  // lock keeps other threads' get() and put() from waiting on it.
-  return std::make_unique<Machine>(*this);
-}
-
-void Record::put(std::unique_ptr<Machine> m) const {
-  Machine* empty = nullptr;
-  if (slot_.compare_exchange_strong(empty, m.get(), std::memory_order_release,
-                                    std::memory_order_relaxed)) {
-    static_cast<void>(m.release());
-    return;
-  }
-  std::lock_guard lock(mu_);
-  idle_.push_back(std::move(m));
-}
-
-}  // namespace detail
 }  // namespace regexp

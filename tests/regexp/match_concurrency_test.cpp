@@ -112,5 +112,38 @@ TEST(Concurrency, MixedCaptureCountsAndReaders) {
   EXPECT_EQ(wrong.load(), 0);
 }
 
+// A thread keeps the machine it used last for its next search with the same
+// pattern. A pattern compiled after another is gone (often where it lay)
+// must never be served by that machine, and a machine kept after its
+// pattern is gone is released without looking at it: each thread here ends
+// holding one.
+TEST(Concurrency, MachinesKeptByThreadsServeOnlyTheirOwnPattern) {
+  constexpr int Threads = 4;
+  constexpr int Rounds = 200;
+  const std::string text = "xaaaaaaaab";
+  std::atomic<int> wrong{0};
+  {
+    std::vector<std::jthread> workers;
+    for (int t = 0; t < Threads; ++t) {
+      workers.emplace_back([&, t] {
+        for (int round = 0; round < Rounds; ++round) {
+          const int n = 1 + (round + t) % 8;
+          // A group, so that the search needs a machine.
+          const auto re = FullCompile("(a{" + std::to_string(n) + "})b", Perl, false);
+          if (!re) {
+            ++wrong;
+            continue;
+          }
+          const auto found = (*re)->FindStringSubmatchIndex(text);
+          if (found != Positions{9 - n, 10, 9 - n, 9}) ++wrong;
+          // Again: this search takes the machine the thread kept.
+          if ((*re)->FindStringSubmatchIndex(text) != found) ++wrong;
+        }
+      });
+    }
+  }
+  EXPECT_EQ(wrong.load(), 0);
+}
+
 }  // namespace
 }  // namespace regexp
