@@ -4,8 +4,10 @@
 #include "Regexp/prefilter_literals.h"
 
 #include <algorithm>
+#include <bit>
+#include <optional>
+#include <span>
 #include <string_view>
-#include <unordered_set>
 #include <utility>
 
 #include "Regexp/unicode/unicode.h"
@@ -33,12 +35,6 @@ bool IsSurrogate(Rune r) {
 // value past MaxRune.
 bool Decodable(Rune r) {
   return r >= 0 && r <= MaxRune && !IsSurrogate(r);
-}
-
-std::string Encode(Rune r) {
-  std::string bytes;
-  utf8::AppendRune(bytes, r);
-  return bytes;
 }
 
 // The characters a single-rune instruction accepts: the rune, and its fold
@@ -78,9 +74,137 @@ bool InsertLeadBytes(ByteSet& set, Rune lo, Rune hi) {
   return true;
 }
 
+// One character of a literal: r, or the alternative of the same length
+// in UTF-8 at the same place (alternative == r when there is no choice).
+struct Pick {
+  Rune r;
+  Rune alternative;
+};
+
+// An open-addressing table from 64-bit keys to ids, for the walk's many
+// small look-ups: one probe sequence in a flat array, no allocation per key.
+class IdTable {
+ public:
+  // The id stored under key, storing `fresh` there first when there was
+  // none; second is whether it was stored now.
+  std::pair<std::uint32_t, bool> Insert(std::uint64_t key, std::uint32_t fresh) {
+    if (2 * (used_ + 1) > slots_.size()) Grow();
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = Hash(key);; i = (i + 1) & mask) {
+      Slot& slot = slots_[i];
+      if (slot.key == key) return {slot.id, false};
+      if (slot.key == Empty) {
+        slot = {key, fresh};
+        ++used_;
+        return {fresh, true};
+      }
+    }
+  }
+
+  void Clear() {
+    std::ranges::fill(slots_, Slot{});
+    used_ = 0;
+  }
+
+ private:
+  // No key the walk makes has all bits set.
+  static constexpr std::uint64_t Empty = ~std::uint64_t{0};
+  struct Slot {
+    std::uint64_t key = Empty;
+    std::uint32_t id = 0;
+  };
+
+  // Fibonacci hashing: the top bits of the product depend on every bit
+  // of the key.
+  std::size_t Hash(std::uint64_t key) const {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> shift_);
+  }
+
+  void Grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.empty() ? 64 : 2 * old.size(), Slot{});
+    shift_ = 64 - std::countr_zero(slots_.size());
+    used_ = 0;
+    for (const Slot& slot : old) {
+      if (slot.key != Empty) Insert(slot.key, slot.id);
+    }
+  }
+
+  std::vector<Slot> slots_;
+  std::size_t used_ = 0;
+  int shift_ = 64;
+};
+
+// The literals of the walk's paths, stored once per distinct text: id 0 is
+// the empty literal, and every other id is its parent's literal followed by
+// one pick. Equal texts get equal ids (the lead bytes mark where each
+// character begins, so a text has one spelling as picks), which lets the
+// walk compare a path's literal by its id alone.
+class LiteralTrie {
+ public:
+  LiteralTrie() : entries_{{0, {0, 0}, 0}} {}
+
+  std::uint32_t Extend(std::uint32_t parent, Pick pick) {
+    const auto fresh = static_cast<std::uint32_t>(entries_.size());
+    const std::uint64_t key = std::uint64_t{parent} << (2 * RuneBits) |
+                              static_cast<std::uint64_t>(pick.r) << RuneBits |
+                              static_cast<std::uint64_t>(pick.alternative);
+    const auto [id, added] = index_.Insert(key, fresh);
+    if (added) {
+      const auto width = static_cast<std::uint32_t>(utf8::RuneLen(pick.r));
+      entries_.push_back({parent, pick, entries_[parent].bytes + width});
+    }
+    return id;
+  }
+
+  std::size_t Bytes(std::uint32_t id) const { return entries_[id].bytes; }
+
+  // The literal's text, followed by the first `room` bytes of `last` when
+  // there is a last pick (a literal cut at the walk's bound).
+  Literal Spell(std::uint32_t id, const Pick* last = nullptr, std::size_t room = 0) const {
+    std::vector<Pick> picks;
+    for (; id != 0; id = entries_[id].parent) picks.push_back(entries_[id].pick);
+    Literal lit;
+    for (auto it = picks.rbegin(); it != picks.rend(); ++it) Add(lit, *it, std::string::npos);
+    if (last != nullptr) Add(lit, *last, room);
+    return lit;
+  }
+
+  // Keys pack the parent above two runes of RuneBits each.
+  static constexpr int RuneBits = 21;
+  static constexpr std::uint64_t MaxEntries = std::uint64_t{1} << (64 - 2 * RuneBits);
+
+ private:
+  static void Add(Literal& lit, Pick pick, std::size_t room) {
+    const std::size_t from = lit.bytes.size();
+    utf8::AppendRune(lit.bytes, pick.r);
+    utf8::AppendRune(lit.other, pick.alternative);
+    lit.lead.push_back('\1');
+    lit.lead.resize(lit.bytes.size(), '\0');
+    const std::size_t keep = from + std::min(room, lit.bytes.size() - from);
+    lit.bytes.resize(keep);
+    lit.other.resize(keep);
+    lit.lead.resize(keep);
+    lit.folded = lit.folded || pick.r != pick.alternative;
+  }
+
+  struct Entry {
+    std::uint32_t parent;
+    Pick pick;
+    std::uint32_t bytes;  // the length of the literal in UTF-8
+  };
+  std::vector<Entry> entries_;
+  IdTable index_;
+};
+
+static_assert(MaxRune < (Rune{1} << LiteralTrie::RuneBits));
+// Each step adds at most MaxClassRunes picks, in each of the walks.
+static_assert(MaxWalkSteps * MaxClassRunes * std::size(LiteralByteBounds) <
+              LiteralTrie::MaxEntries);
+
 class StartWalk {
  public:
-  explicit StartWalk(const Prog& prog) : prog_(prog) {}
+  explicit StartWalk(const Prog& prog) : prog_(prog), choices_(prog.inst.size()) {}
 
   MatchStarts Run() {
     if (prog_.inst.empty() || StartCondition(prog_) == EmptyImpossible) return {};
@@ -89,7 +213,7 @@ class StartWalk {
         case Walked::MatchesEmpty:
           return {};
         case Walked::Literals:
-          return {MatchStarts::Kind::Literals, std::move(literals_), exact_, {}};
+          return {MatchStarts::Kind::Literals, Spell(), exact_, {}};
         case Walked::NoLiteral:
           return FirstBytes();
         case Walked::TooMany:
@@ -102,31 +226,28 @@ class StartWalk {
  private:
   enum class Walked { Literals, MatchesEmpty, NoLiteral, TooMany };
 
+  // Where a path stands and the literal it has read so far.
   struct Path {
     std::uint32_t pc;
-    Literal lit;
+    std::uint32_t lit;  // in trie_
   };
 
-  static void Append(Literal& lit, const Literal& more, std::size_t maxBytes) {
-    const std::size_t room = maxBytes - lit.bytes.size();
-    lit.bytes.append(more.bytes, 0, room);
-    lit.other.append(more.other, 0, room);
-    lit.lead.append(more.lead, 0, room);
-    lit.folded = lit.folded || more.folded;
-  }
+  // An instruction's picks in picks_, listed on the first visit.
+  struct ChoiceList {
+    static constexpr std::int32_t Unlisted = -1;
+    static constexpr std::int32_t TooMany = -2;
+    std::uint32_t begin = 0;
+    std::int32_t count = Unlisted;
+  };
 
-  // One character, or two of the same length at one place.
-  static Literal Choice(Rune r, Rune alternative) {
-    Literal lit{Encode(r), Encode(alternative), {}, r != alternative};
-    lit.lead.assign(lit.bytes.size(), '\0');
-    lit.lead[0] = 1;
-    return lit;
-  }
-
-  // The members paired into choices of two characters of the same length,
+  // The members paired into picks of two characters of the same length,
   // so that a letter in both cases, or a small class, adds one literal and
   // not one per member: case partners first, then any two in order.
-  static void PairUp(const std::vector<Rune>& members, std::vector<Literal>& choices) {
+  static void PairUp(const std::vector<Rune>& members, std::vector<Pick>& picks) {
+    if (members.size() == 1) {
+      picks.push_back({members[0], members[0]});
+      return;
+    }
     std::vector<bool> taken(members.size(), false);
     const auto width = [](Rune r) { return utf8::RuneLen(r); };
     const auto indexOf = [&members](Rune r) {
@@ -154,20 +275,23 @@ class StartWalk {
           }
         }
       }
-      choices.push_back(Choice(members[i], partner));
+      picks.push_back({members[i], partner});
     }
   }
 
-  // The choices of text an instruction consumes, each as a short literal;
-  // false when there are too many to list. At one position the text holds
-  // one character, so at most one choice fits: their order does not matter.
-  static bool Choices(const Inst& inst, std::vector<Literal>& choices) {
-    choices.clear();
+  // The choices of text an instruction consumes, as picks appended to
+  // `picks`; false when there are too many to list. At one position the
+  // text holds one character, so at most one pick fits: their order does
+  // not matter.
+  static bool Choices(const Inst& inst, std::vector<Pick>& picks) {
     std::vector<Rune> members;
     switch (inst.op) {
       case InstOp::Rune1:
-        members.push_back(inst.runes[0]);
-        break;
+        // The common case, without the list: one character, or none that
+        // text can hold.
+        if (inst.runes[0] == RuneError) return false;
+        if (Decodable(inst.runes[0])) picks.push_back({inst.runes[0], inst.runes[0]});
+        return true;
       case InstOp::Rune:
         if (inst.runes.size() == 1) {
           members = Members(inst);
@@ -189,23 +313,49 @@ class StartWalk {
     if (std::ranges::find(members, RuneError) != members.end()) return false;
     std::ranges::sort(members);
     members.erase(std::ranges::unique(members).begin(), members.end());
-    PairUp(members, choices);
+    PairUp(members, picks);
     return true;
   }
 
-  static std::string Key(std::uint32_t pc, const Literal& lit) {
-    std::string key(reinterpret_cast<const char*>(&pc), sizeof pc);
-    key += lit.bytes;
-    key += lit.other;
-    key += lit.lead;
-    return key;
+  // The picks of instruction pc, listed once for all the walks; none when
+  // there are too many to list.
+  std::optional<std::span<const Pick>> ChoicesAt(std::uint32_t pc) {
+    ChoiceList& list = choices_[pc];
+    if (list.count == ChoiceList::Unlisted) {
+      const std::size_t begin = picks_.size();
+      if (Choices(prog_.inst[pc], picks_)) {
+        list = {static_cast<std::uint32_t>(begin), static_cast<std::int32_t>(picks_.size() - begin)};
+      } else {
+        picks_.resize(begin);
+        list.count = ChoiceList::TooMany;
+      }
+    }
+    if (list.count == ChoiceList::TooMany) return std::nullopt;
+    return std::span<const Pick>(picks_).subspan(list.begin, static_cast<std::size_t>(list.count));
   }
 
-  // Records a path's literal; false when there are too many.
-  bool Finish(Literal lit, bool complete) {
+  // A literal the walk has found: a path's, or a path's followed by part
+  // of a pick when the bound cut it. Spelt out only when the walk succeeds.
+  struct Found {
+    std::uint32_t lit;
+    Pick cut;
+    std::size_t room = 0;  // bytes of `cut` kept; 0 for none
+  };
+
+  // Records a literal; false when there are too many.
+  bool Finish(Found found, bool complete) {
     exact_ = exact_ && complete;
-    literals_.push_back(std::move(lit));
-    return literals_.size() <= MaxWalkLiterals;
+    found_.push_back(found);
+    return found_.size() <= MaxWalkLiterals;
+  }
+
+  std::vector<Literal> Spell() const {
+    std::vector<Literal> literals;
+    literals.reserve(found_.size());
+    for (const Found& f : found_) {
+      literals.push_back(trie_.Spell(f.lit, f.room > 0 ? &f.cut : nullptr, f.room));
+    }
+    return literals;
   }
 
   // Follows every path from the start in priority order (the preferred
@@ -215,18 +365,17 @@ class StartWalk {
   // an instruction with the same literal is dropped: it adds nothing, and
   // this is what ends loops that consume nothing.
   Walked WalkLiterals(std::size_t maxBytes) {
-    literals_.clear();
+    found_.clear();
     exact_ = true;
-    std::unordered_set<std::string> seen;
-    std::vector<Path> stack{{static_cast<std::uint32_t>(prog_.start), {}}};
-    std::vector<Literal> choices;
+    seen_.Clear();
+    std::vector<Path> stack{{static_cast<std::uint32_t>(prog_.start), 0}};
     std::size_t steps = 0;
     while (!stack.empty()) {
-      Path path = std::move(stack.back());
+      Path path = stack.back();
       stack.pop_back();
       for (bool alive = true; alive;) {
         if (++steps > MaxWalkSteps) return Walked::TooMany;
-        if (!seen.insert(Key(path.pc, path.lit)).second) break;
+        if (!seen_.Insert(std::uint64_t{path.pc} << 32 | path.lit, 0).second) break;
         const Inst& inst = prog_.inst[path.pc];
         switch (inst.op) {
           case InstOp::Fail:
@@ -247,43 +396,44 @@ class StartWalk {
             path.pc = inst.out;
             break;
           case InstOp::Match:
-            if (path.lit.bytes.empty()) return Walked::MatchesEmpty;
-            if (!Finish(std::move(path.lit), true)) return Walked::TooMany;
+            // Every pick adds a character: only id 0 is empty.
+            if (path.lit == 0) return Walked::MatchesEmpty;
+            if (!Finish({path.lit, {}}, true)) return Walked::TooMany;
             alive = false;
             break;
-          default:
-            if (!Choices(inst, choices) || path.lit.bytes.size() >= maxBytes) {
-              if (path.lit.bytes.empty()) return Walked::NoLiteral;
-              if (!Finish(std::move(path.lit), false)) return Walked::TooMany;
+          default: {
+            const std::optional<std::span<const Pick>> picks = ChoicesAt(path.pc);
+            const std::size_t length = trie_.Bytes(path.lit);
+            if (!picks || length >= maxBytes) {
+              if (length == 0) return Walked::NoLiteral;
+              if (!Finish({path.lit, {}}, false)) return Walked::TooMany;
               alive = false;
               break;
             }
-            if (choices.empty()) {  // nothing in text matches
-              alive = false;
-              break;
-            }
-            // Later choices wait on the stack in reverse, so that they are
-            // taken in order; the first continues on this path.
+            // Later picks wait on the stack in reverse, so that they are
+            // taken in order; the first continues on this path. An empty
+            // list (nothing in text matches) ends the path.
             alive = false;
-            for (std::size_t i = choices.size(); i-- > 0;) {
-              Literal lit = path.lit;
-              const bool cut = lit.bytes.size() + choices[i].bytes.size() > maxBytes;
-              Append(lit, choices[i], maxBytes);
-              if (cut) {
-                if (!Finish(std::move(lit), false)) return Walked::TooMany;
+            for (std::size_t i = picks->size(); i-- > 0;) {
+              const Pick& pick = (*picks)[i];
+              if (length + static_cast<std::size_t>(utf8::RuneLen(pick.r)) > maxBytes) {
+                if (!Finish({path.lit, pick, maxBytes - length}, false)) {
+                  return Walked::TooMany;
+                }
               } else if (i > 0) {
-                stack.push_back({inst.out, std::move(lit)});
+                stack.push_back({inst.out, trie_.Extend(path.lit, pick)});
               } else {
-                path = {inst.out, std::move(lit)};
+                path = {inst.out, trie_.Extend(path.lit, pick)};
                 alive = true;
               }
             }
             break;
+          }
         }
       }
     }
     // No path reaches a match: the program matches nothing.
-    if (literals_.empty()) return Walked::NoLiteral;
+    if (found_.empty()) return Walked::NoLiteral;
     return Walked::Literals;
   }
 
@@ -313,6 +463,8 @@ class StartWalk {
           stack.push_back(inst.out);
           break;
         case InstOp::Rune1:
+          if (!InsertLeadBytes(set, inst.runes[0], inst.runes[0])) return {};
+          break;
         case InstOp::Rune:
           if (inst.runes.size() == 1) {
             for (Rune r : Members(inst)) {
@@ -332,7 +484,11 @@ class StartWalk {
   }
 
   const Prog& prog_;
-  std::vector<Literal> literals_;
+  std::vector<ChoiceList> choices_;  // by pc
+  std::vector<Pick> picks_;
+  LiteralTrie trie_;
+  IdTable seen_;  // (pc, literal) pairs the current walk has passed
+  std::vector<Found> found_;
   bool exact_ = true;
 };
 
