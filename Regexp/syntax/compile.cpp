@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
+#include <span>
 #include <vector>
 
 #include "Regexp/flags.h"
@@ -38,21 +39,21 @@ class Compiler {
   Prog Run(const Node* root);
 
  private:
-  std::uint32_t Emit(InstOp op, std::uint32_t arg = 0, std::vector<Rune> runes = {});
+  std::uint32_t Emit(InstOp op, std::uint32_t arg = 0, RuneList runes = {});
   std::uint32_t& Field(std::uint32_t link);
   static PatchList Exit(std::uint32_t pc, bool viaArg) {
     return {pc * 2 + viaArg, pc * 2 + viaArg};
   }
   PatchList Append(PatchList a, PatchList b);
   void Patch(PatchList list, std::uint32_t target);
-  Frag Single(InstOp op, std::uint32_t arg = 0, std::vector<Rune> runes = {});
+  Frag Single(InstOp op, std::uint32_t arg = 0, RuneList runes = {});
 
-  Frag Build(const Node* node, std::vector<Frag> subs);
+  Frag Build(const Node* node, std::span<const Frag> subs);
   Frag Literal(const Node* node);
   Frag CharClass(const Node* node);
   Frag Capture(int group, Frag body);
-  Frag Concat(const std::vector<Frag>& parts);
-  Frag Alternate(const std::vector<Frag>& branches);
+  Frag Concat(std::span<const Frag> parts);
+  Frag Alternate(std::span<const Frag> branches);
   Frag Star(Frag body, bool greedy);
   Frag Plus(Frag body, bool greedy);
   Frag Quest(Frag body, bool greedy);
@@ -61,11 +62,12 @@ class Compiler {
   void Drop(const Frag& f);
 
   Prog prog_;
+  std::vector<Frag> literalParts_;  // Literal's scratch, kept between literals
   int maxCap_ = 0;
   bool reversed_;
 };
 
-std::uint32_t Compiler::Emit(InstOp op, std::uint32_t arg, std::vector<Rune> runes) {
+std::uint32_t Compiler::Emit(InstOp op, std::uint32_t arg, RuneList runes) {
   prog_.inst.push_back(Inst{op, 0, arg, std::move(runes)});
   return static_cast<std::uint32_t>(prog_.inst.size() - 1);
 }
@@ -90,7 +92,7 @@ void Compiler::Patch(PatchList list, std::uint32_t target) {
   }
 }
 
-Frag Compiler::Single(InstOp op, std::uint32_t arg, std::vector<Rune> runes) {
+Frag Compiler::Single(InstOp op, std::uint32_t arg, RuneList runes) {
   const std::uint32_t pc = Emit(op, arg, std::move(runes));
   const bool consumes = op == InstOp::Rune || op == InstOp::Rune1 || op == InstOp::RuneAny ||
                         op == InstOp::RuneAnyNotNL;
@@ -108,8 +110,8 @@ void Compiler::Drop(const Frag& f) {
 // fold orbit when the literal is case-insensitive.
 Frag Compiler::Literal(const Node* node) {
   const bool fold = (node->flags & FoldCase) != 0;
-  std::vector<Frag> parts;
-  parts.reserve(node->runes.size());
+  std::vector<Frag>& parts = literalParts_;
+  parts.clear();
   for (Rune r : node->runes) {
     if (fold && unicode::SimpleFold(r) != r) {
       parts.push_back(Single(InstOp::Rune, FoldCase, {r}));
@@ -145,7 +147,7 @@ Frag Compiler::Capture(int group, Frag body) {
 
 // Joins the parts in order, or from the last to the first in a reversed
 // program.
-Frag Compiler::Concat(const std::vector<Frag>& parts) {
+Frag Compiler::Concat(std::span<const Frag> parts) {
   if (parts.empty()) return Nop();
   bool fails = false;
   for (const Frag& part : parts) fails = fails || part.entry == 0;
@@ -181,7 +183,7 @@ Frag Compiler::EmptyWidth(EmptyOp op) {
 
 // An Alt chain whose Out branches are taken in the order written, so the
 // first alternative has priority. Branches that match nothing drop out.
-Frag Compiler::Alternate(const std::vector<Frag>& branches) {
+Frag Compiler::Alternate(std::span<const Frag> branches) {
   std::vector<Frag> live;
   for (const Frag& branch : branches) {
     if (branch.entry != 0) live.push_back(branch);
@@ -229,7 +231,7 @@ Frag Compiler::Quest(Frag body, bool greedy) {
   return {alt, Append(body.exits, Exit(alt, greedy)), true};
 }
 
-Frag Compiler::Build(const Node* node, std::vector<Frag> subs) {
+Frag Compiler::Build(const Node* node, std::span<const Frag> subs) {
   const bool greedy = (node->flags & NonGreedy) == 0;
   switch (node->op) {
     case Op::NoMatch:
@@ -241,7 +243,7 @@ Frag Compiler::Build(const Node* node, std::vector<Frag> subs) {
     case Op::CharClass:
       return CharClass(node);
     case Op::AnyCharNotNL:
-      return Single(InstOp::RuneAnyNotNL, 0, {std::begin(NotNLRanges), std::end(NotNLRanges)});
+      return Single(InstOp::RuneAnyNotNL, 0, RuneList(NotNLRanges));
     case Op::AnyChar:
       return Single(InstOp::RuneAny, 0, {0, MaxRune});
     case Op::BeginLine:
@@ -276,7 +278,34 @@ Frag Compiler::Build(const Node* node, std::vector<Frag> subs) {
   return {};
 }
 
+// About as many instructions as compiling the tree emits: one per literal
+// character, one per branch of an alternation and up to two for any other
+// node. Reserving them up front spares the program's copies as it grows.
+std::size_t EstimateInsts(const Node* root) {
+  std::size_t count = 2;
+  std::vector<const Node*> stack;
+  if (root != nullptr) stack.push_back(root);
+  while (!stack.empty()) {
+    const Node* node = stack.back();
+    stack.pop_back();
+    switch (node->op) {
+      case Op::Literal:
+        count += node->runes.size();
+        break;
+      case Op::Alternate:
+        count += node->sub.size();
+        break;
+      default:
+        count += 2;
+        break;
+    }
+    stack.insert(stack.end(), node->sub.begin(), node->sub.end());
+  }
+  return count;
+}
+
 Prog Compiler::Run(const Node* root) {
+  prog_.inst.reserve(EstimateInsts(root));
   Emit(InstOp::Fail);
   // Post-order walk with an explicit stack; a node's fragment is built once
   // the fragments of all its children wait on `frags`. Sub-trees shared by
@@ -297,10 +326,10 @@ Prog Compiler::Run(const Node* root) {
     }
     const Node* node = top.node;
     stack.pop_back();
-    const auto first = static_cast<std::ptrdiff_t>(frags.size() - node->sub.size());
-    std::vector<Frag> subs(frags.begin() + first, frags.end());
-    frags.resize(static_cast<std::size_t>(first));
-    frags.push_back(Build(node, std::move(subs)));
+    const std::size_t first = frags.size() - node->sub.size();
+    const Frag built = Build(node, std::span<const Frag>(frags).subspan(first));
+    frags.resize(first);
+    frags.push_back(built);
   }
   const Frag whole = frags.empty() ? Nop() : frags.back();
   if (whole.entry != 0) {

@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cstddef>
+#include <span>
 #include <string>
 
 #include "Regexp/unicode/unicode.h"
@@ -27,7 +28,7 @@ bool MatchFolded(Rune r0, Rune c) {
   return false;
 }
 
-bool MatchRanges(const std::vector<Rune>& runes, Rune c) {
+bool MatchRanges(std::span<const Rune> runes, Rune c) {
   const std::size_t pairs = runes.size() / 2;
   for (std::size_t j = 0; j < pairs && j < LinearPairs; ++j) {
     if (c < runes[2 * j]) return false;
@@ -102,7 +103,7 @@ std::string RuneText(Rune r) {
   return text;
 }
 
-std::string RunesText(const std::vector<Rune>& runes) {
+std::string RunesText(std::span<const Rune> runes) {
   std::string text;
   if (runes.size() == 1) {
     text += ' ';

@@ -3,7 +3,10 @@
 // prefix) and a readable dump for tests and debugging.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -34,11 +37,90 @@ inline constexpr EmptyOp EmptyWordBoundary = 16;
 inline constexpr EmptyOp EmptyNoWordBoundary = 32;
 inline constexpr EmptyOp EmptyImpossible = 0xFF;  // start condition no match can meet
 
+// The runes of an instruction, read like a std::vector<Rune>. Most
+// instructions hold one rune (a character) or two (a range), which are kept
+// inline, so that compiling a long pattern does not allocate once per
+// character; longer lists go to the heap.
+class RuneList {
+ public:
+  using value_type = Rune;
+  using iterator = const Rune*;
+  using const_iterator = const Rune*;
+
+  RuneList() = default;
+  RuneList(std::initializer_list<Rune> runes) { assign(runes.begin(), runes.size()); }
+  explicit RuneList(std::span<const Rune> runes) { assign(runes.data(), runes.size()); }
+  RuneList(const std::vector<Rune>& runes) { assign(runes.data(), runes.size()); }  // NOLINT
+  RuneList(const RuneList& other) { assign(other.data_, other.size_); }
+  RuneList(RuneList&& other) noexcept { take(other); }
+  RuneList& operator=(const RuneList& other) {
+    if (this != &other) {
+      release();
+      assign(other.data_, other.size_);
+    }
+    return *this;
+  }
+  RuneList& operator=(RuneList&& other) noexcept {
+    if (this != &other) {
+      release();
+      take(other);
+    }
+    return *this;
+  }
+  ~RuneList() { release(); }
+
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const Rune* data() const { return data_; }
+  const Rune* begin() const { return data_; }
+  const Rune* end() const { return data_ + size_; }
+  const Rune& operator[](std::size_t i) const { return data_[i]; }
+  const Rune& back() const { return data_[size_ - 1]; }
+  operator std::span<const Rune>() const { return {data_, size_}; }      // NOLINT
+  operator std::vector<Rune>() const { return {begin(), end()}; }  // NOLINT
+
+  friend bool operator==(const RuneList& a, const RuneList& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+  }
+  friend bool operator==(const RuneList& a, const std::vector<Rune>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+  }
+
+ private:
+  static constexpr std::size_t InlineRunes = 2;
+
+  void assign(const Rune* runes, std::size_t n) {
+    data_ = n <= InlineRunes ? inline_ : new Rune[n];
+    std::copy(runes, runes + n, data_);
+    size_ = static_cast<std::uint32_t>(n);
+  }
+  void take(RuneList& other) {
+    if (other.data_ == other.inline_) {
+      std::copy(other.inline_, other.inline_ + other.size_, inline_);
+      data_ = inline_;
+    } else {
+      data_ = other.data_;
+    }
+    size_ = other.size_;
+    other.data_ = other.inline_;
+    other.size_ = 0;
+  }
+  void release() {
+    if (data_ != inline_) delete[] data_;
+    data_ = inline_;
+    size_ = 0;
+  }
+
+  Rune* data_ = inline_;
+  std::uint32_t size_ = 0;
+  Rune inline_[InlineRunes] = {};
+};
+
 struct Inst {
   InstOp op = InstOp::Fail;
   std::uint32_t out = 0;  // next instruction; 0 means none
   std::uint32_t arg = 0;
-  std::vector<Rune> runes;
+  RuneList runes;
 };
 
 struct Prog {
