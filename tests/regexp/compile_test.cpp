@@ -357,6 +357,45 @@ TEST(ProgTest, MatchRuneOnRangeListsAgreesWithPlainSearch) {
   }
 }
 
+TEST(ProgTest, RuneListsKeepTheirRunesThroughCopiesAndMoves) {
+  // Empty, inline (one or two runes) and heap lists, each copied and moved
+  // into lists of every other size, and back.
+  const std::vector<std::vector<Rune>> lists = {
+      {}, {'a'}, {'a', 'z'}, {'0', '9', 'a'}, {1, 2, 3, 4, 5, 6, MaxRune}};
+  for (const std::vector<Rune>& from : lists) {
+    for (const std::vector<Rune>& onto : lists) {
+      SCOPED_TRACE(std::to_string(from.size()) + " onto " + std::to_string(onto.size()));
+      const RuneList source(from);
+      RuneList copied(onto);
+      copied = source;
+      EXPECT_EQ(copied, from);
+      EXPECT_EQ(source, from);
+      RuneList moved(onto);
+      RuneList taken(source);
+      moved = std::move(taken);
+      EXPECT_EQ(moved, from);
+      EXPECT_TRUE(taken.empty());  // NOLINT(bugprone-use-after-move): a moved-from list is empty
+      RuneList constructed(std::move(moved));
+      EXPECT_EQ(constructed, from);
+      EXPECT_EQ(std::vector<Rune>(constructed), from);
+      const RuneList& itself = constructed;
+      constructed = itself;  // assigning a list to itself keeps its runes
+      EXPECT_EQ(constructed, from);
+    }
+  }
+  // A program's instructions keep their runes as the program grows and is
+  // copied.
+  Prog prog;
+  for (Rune r = 0; r < 100; ++r) {
+    prog.inst.push_back(Inst{InstOp::Rune, 0, 0, r % 2 == 0 ? RuneList{r, r} : RuneList{r, r, 200, 300}});
+  }
+  const Prog copy = prog;
+  for (Rune r = 0; r < 100; ++r) {
+    const RuneList want = r % 2 == 0 ? RuneList{r, r} : RuneList{r, r, 200, 300};
+    EXPECT_EQ(copy.inst[static_cast<std::size_t>(r)].runes, want) << r;
+  }
+}
+
 TEST(ProgTest, DumpFormatsRunesAndMarksTheStart) {
   Prog prog;
   prog.inst = {
