@@ -50,19 +50,27 @@ struct Node {
   std::string name;         // Capture: group name, empty when unnamed
 };
 
-// Owns every node of one syntax tree.
+// Owns every node of one syntax tree. Nodes are allocated in blocks, so
+// that a pattern of thousands of nodes costs a few dozen allocations; a
+// node never moves once made.
 class Tree {
  public:
   Node* make(Op op, std::uint16_t flags = 0) {
-    nodes_.push_back(std::make_unique<Node>());
-    nodes_.back()->op = op;
-    nodes_.back()->flags = flags;
-    return nodes_.back().get();
+    if (used_ == BlockNodes) {
+      blocks_.push_back(std::make_unique<Node[]>(BlockNodes));
+      used_ = 0;
+    }
+    Node* node = &blocks_.back()[used_++];
+    node->op = op;
+    node->flags = flags;
+    return node;
   }
   Node* root = nullptr;
 
  private:
-  std::vector<std::unique_ptr<Node>> nodes_;
+  static constexpr std::size_t BlockNodes = 64;
+  std::vector<std::unique_ptr<Node[]>> blocks_;
+  std::size_t used_ = BlockNodes;  // nodes made in the last block
 };
 
 }  // namespace regexp::detail

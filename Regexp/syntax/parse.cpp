@@ -30,6 +30,7 @@
 #include "Regexp/syntax/parse.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "Regexp/flags.h"
@@ -98,6 +99,7 @@ class Parser {
   void PushLiteral(Rune r);
   Step PushClass(parse::RuneSet set);
   Operand CollapseConcat();
+  std::optional<Operand> CollapseWord(std::size_t first);
   std::expected<Operand, Error> CollapseAlternation();
 
   bool TooDeep(int height) const { return openGroups_ + height > MaxNesting; }
@@ -140,6 +142,8 @@ void AppendTaking(std::vector<T>& to, std::vector<T>& from) {
   if (from.size() > to.size()) {
     from.insert(from.begin(), to.begin(), to.end());
     to.swap(from);
+  } else if (from.size() == 1) {
+    to.push_back(from.front());
   } else {
     to.insert(to.end(), from.begin(), from.end());
   }
@@ -454,6 +458,10 @@ void Parser::PushLiteral(Rune r) {
     Node* below = stack_[n - 2].operand.node;
     Node* top = stack_[n - 1].operand.node;
     if (JoinableLiterals(below, top) && below->flags == flags) {
+      // Room for a short word at once, rather than a reallocation at each
+      // doubling from one character.
+      constexpr std::size_t kWordRunes = 8;
+      if (below->runes.capacity() < kWordRunes) below->runes.reserve(kWordRunes);
       AppendTaking(below->runes, top->runes);
       top->runes.push_back(stored);
       stack_[n - 1].operand.shape = Shape{};
@@ -504,6 +512,7 @@ Step Parser::PushClass(parse::RuneSet set) {
 Operand Parser::CollapseConcat() {
   std::size_t first = stack_.size();
   while (first > 0 && stack_[first - 1].kind == Kind::Operand) --first;
+  if (const auto word = CollapseWord(first)) return *word;
   std::vector<Node*> parts;
   Shape shape;
   // Operands are referred to by the stack alone, so a concatenation among
@@ -534,6 +543,24 @@ Operand Parser::CollapseConcat() {
   Node* concat = Make(Op::Concat);
   concat->sub = std::move(parts);
   return {concat, shape};
+}
+
+// The common case of a plain word, operands that are all literals of the
+// same flags: they are merged into the first, the same result as the
+// general case without building its list of parts. None otherwise.
+std::optional<Operand> Parser::CollapseWord(std::size_t first) {
+  if (first >= stack_.size()) return std::nullopt;
+  Node* word = stack_[first].operand.node;
+  for (std::size_t i = first; i < stack_.size(); ++i) {
+    if (!JoinableLiterals(word, stack_[i].operand.node)) return std::nullopt;
+  }
+  Shape shape;
+  for (std::size_t i = first; i < stack_.size(); ++i) {
+    shape.Include(stack_[i].operand.shape);
+    if (i > first) AppendTaking(word->runes, stack_[i].operand.node->runes);
+  }
+  stack_.resize(first);
+  return Operand{word, shape};
 }
 
 // Collapses the current group's content: its last branch, and all branches
