@@ -122,7 +122,7 @@ class IdTable {
 
   void Grow() {
     std::vector<Slot> old = std::move(slots_);
-    slots_.assign(old.empty() ? 64 : 2 * old.size(), Slot{});
+    slots_.assign(old.empty() ? 16 : 2 * old.size(), Slot{});
     shift_ = 64 - std::countr_zero(slots_.size());
     used_ = 0;
     for (const Slot& slot : old) {

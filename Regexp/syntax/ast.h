@@ -3,6 +3,7 @@
 // pointer, so dropping a tree of any depth never recurses.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -50,14 +51,16 @@ struct Node {
   std::string name;         // Capture: group name, empty when unnamed
 };
 
-// Owns every node of one syntax tree. Nodes are allocated in blocks, so
-// that a pattern of thousands of nodes costs a few dozen allocations; a
-// node never moves once made.
+// Owns every node of one syntax tree. Nodes are allocated in blocks that
+// double from a few nodes up to a cap, so that a pattern of thousands of
+// nodes costs a few dozen allocations and a short one little more than
+// before; a node never moves once made.
 class Tree {
  public:
   Node* make(Op op, std::uint16_t flags = 0) {
-    if (used_ == BlockNodes) {
-      blocks_.push_back(std::make_unique<Node[]>(BlockNodes));
+    if (blocks_.empty() || used_ == capacity_) {  // empty too after a move
+      capacity_ = blocks_.empty() ? FirstBlockNodes : std::min(2 * capacity_, MaxBlockNodes);
+      blocks_.push_back(std::make_unique<Node[]>(capacity_));
       used_ = 0;
     }
     Node* node = &blocks_.back()[used_++];
@@ -68,9 +71,11 @@ class Tree {
   Node* root = nullptr;
 
  private:
-  static constexpr std::size_t BlockNodes = 64;
+  static constexpr std::size_t FirstBlockNodes = 4;
+  static constexpr std::size_t MaxBlockNodes = 64;
   std::vector<std::unique_ptr<Node[]>> blocks_;
-  std::size_t used_ = BlockNodes;  // nodes made in the last block
+  std::size_t capacity_ = 0;  // of the last block
+  std::size_t used_ = 0;      // nodes made in the last block
 };
 
 }  // namespace regexp::detail
