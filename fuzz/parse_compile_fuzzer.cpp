@@ -77,7 +77,7 @@ bool InRange(const Prog& prog, std::uint32_t pc) {
 
 // The character-consuming forms the machine relies on.
 void CheckRunes(const Inst& inst) {
-  const std::vector<Rune>& r = inst.runes;
+  const regexp::detail::RuneList& r = inst.runes;
   switch (inst.op) {
     case InstOp::Rune1:
       Require((r.size() == 1 || (r.size() == 2 && r[0] == r[1])) && (inst.arg & FoldCaseArg) == 0,
