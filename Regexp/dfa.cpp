@@ -623,7 +623,8 @@ Dfa::Span Dfa::searchByStarts(std::string_view text, int pos, StartTally& tally)
         if (next == Unknown || next == MalformedValue) return {Outcome::Failed, p, -1};
         if (failed != Unknown) {
           // The failed path reads the same byte; it ends where its
-          // transitions are no longer at hand.
+          // transitions are no longer at hand, and once the cache has been
+          // emptied, so that a path still known here is one of this cache.
           failed = failedResets == resets_ ? trans_[(failed >> 1) + cls] : Unknown;
           if (failed == MalformedValue) failed = Unknown;
         }
@@ -631,7 +632,7 @@ Dfa::Span Dfa::searchByStarts(std::string_view text, int pos, StartTally& tally)
         kind = kindOf(state);
         ++q;
       }
-      if (kind != KindDead && (state != failed || failedResets != resets_)) break;
+      if (kind != KindDead && state != failed) break;
       p = q;
     }
     tally.passed += p - from - cheap;
