@@ -63,7 +63,7 @@ SEARCH_COMMON = (
     "`bench/generated_text.h`: runs of Han ideographs, Cyrillic words and ASCII words with "
     "punctuation, and a Greek word every 4096 tokens; **e-mails** is the English text with an "
     "e-mail-like token (`ruth@shiloh.com`, some `.org` or without a dot) after about one line in "
-    "four; **runs** are 512 KiB (*n*) and 1 MiB (*2n*) of one letter followed by `-b` or `-y`. "
+    "four; **runs** are 2 MiB (*n*) and 4 MiB (*2n*) of one letter followed by `-b` or `-y`. "
     "The runs end in the pattern's last letter so that a backtracking engine cannot dismiss the "
     "text by checking that a needed character is absent (PCRE2 does that): it has to try the "
     "run. The dictionary is 500 distinct words of four letters or more of the English text, "
@@ -753,8 +753,11 @@ def pathological_section(results):
     name = lambda e: ENGINE_NAMES.get(e, e)
     engines = [OURS, "pcre2_jit", "pcre2", "boost", "std"]
     lines = [
-        "The worst cases on runs of *n* = 512 KiB and *2n* = 1 MiB: each engine's time on both "
-        "and the ratio *2n / n* (2 is linear), or what the engine does instead.",
+        "The worst cases on runs of *n* = 2 MiB and *2n* = 4 MiB: each engine's time on both "
+        "and the ratio *2n / n* (2 is linear), or what the engine does instead. Both runs lie "
+        "beyond the 1 MiB second-level cache of this machine's cores: a search that reads a run "
+        "at memory speed takes about three times as long on 1 MiB as on 512 KiB, which stays in "
+        "that cache, so runs straddling it would measure the cache rather than the work.",
         "",
         "| Case | Operation | " + " | ".join(name(e) for e in engines) + " |",
         "|---|---|" + "---|" * len(engines),

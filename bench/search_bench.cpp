@@ -44,9 +44,12 @@ constexpr std::string_view NeverLiteral = "Zarathustra";
 constexpr char NeverByte = '#';
 
 // Length of the shorter run of the worst cases; the longer run is twice as
-// long, so that the two times show whether the work grows linearly.
+// long, so that the two times show whether the work grows linearly. Both lie
+// beyond this machine's 1 MiB second-level cache: a search that reads a run
+// at memory speed takes three times as long on 1 MiB as on 512 KiB, since
+// the shorter run stays in that cache, and the ratio would measure the cache.
 std::size_t RunLength() {
-  return vb::SmokeRun() ? 256 : 512 * 1024;
+  return vb::SmokeRun() ? 256 : 2 * 1024 * 1024;
 }
 
 // The texts, each made once.
