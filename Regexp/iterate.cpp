@@ -1,6 +1,5 @@
 // The find-all iteration: one search per step from where the previous match
-// ended (or, for a walk that takes every match, the next of the matches
-// found ahead), stepping one character past an empty match, and skipping an
+// ended (or the next of the matches found ahead), stepping one character past an empty match, and skipping an
 // empty match that lies directly behind the previous one.
 #include "Regexp/iterate.h"
 
@@ -26,9 +25,12 @@ bool Cursor::search(std::span<int> searched) {
   scratch_.starts().open = true;
   // Every match found ahead is non-empty, so the walk searches each of them
   // from where the one before ended, as they were found; the limit bounds
-  // how many are looked for.
-  const long long wanted = limit_ - reported_ - 1;
-  if (eager_ && searched.size() == 2 && searched[1] > searched[0] && wanted > 0) {
+  // how many are looked for. A lazy walk looks no further ahead than its
+  // caller has already gone, so that a caller who stops early has paid for
+  // at most as many matches again as it took.
+  const long long reach = eager_ ? static_cast<long long>(ahead_.size()) : reported_;
+  const long long wanted = std::min(limit_ - reported_ - 1, reach);
+  if (searched.size() == 2 && searched[1] > searched[0] && wanted > 0) {
     const auto room = static_cast<std::size_t>(std::min<long long>(wanted, ahead_.size()));
     aheadCount_ = SearchAhead(rec_, scratch_, text_, searched[1],
                               std::span<MatchBounds>(ahead_).first(room), exhausted_);

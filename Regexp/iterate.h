@@ -18,7 +18,8 @@ class Cursor {
  public:
   // At most `limit` matches are reported (see MatchLimit). An `eager` walk
   // is one whose caller takes every match up to the limit: it may find a
-  // few matches ahead of the one asked for.
+  // few matches ahead of the one asked for. A lazy one finds matches ahead
+  // only as far as its caller has already taken matches.
   Cursor(const Regexp& re, std::string_view text, long long limit, bool eager);
 
   // Finds the next match to report and writes its positions to caps (at

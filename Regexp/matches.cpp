@@ -8,7 +8,8 @@ namespace regexp {
 MatchRange::MatchRange(std::shared_ptr<const Regexp> re, std::string_view text,
                        MatchOptions options)
     : re_(std::move(re)),
-      // The range is lazy: it searches for no match before it is asked for.
+      // The range is lazy: it searches for no match before it is asked for,
+      // and looks ahead only as far as its caller has already gone.
       cursor_(std::make_unique<detail::Cursor>(
           *re_, text, detail::MatchLimit(options.limit, text.size()), false)),
       text_(text) {
