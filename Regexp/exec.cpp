@@ -61,6 +61,12 @@ const Backtracker::AsciiSets& SearchPlan::asciiSets() const {
   return asciiSets_;
 }
 
+const OnePass* SearchPlan::onePass() const {
+  const RuneClasses& runes = classes();
+  std::call_once(onePassBuilt_, [&] { onePass_ = OnePass::Build(*prog_, runes); });
+  return onePass_ ? &*onePass_ : nullptr;
+}
+
 Scratch::~Scratch() {
   if (m_) rec_->put(std::move(m_));
 }
@@ -163,13 +169,21 @@ Dfa& InnerDfa(Machine& m, const SearchPlan& plan) {
 
 // The groups of the match known to span [start, end]: only that stretch is
 // searched, anchored at its start. A search from start gives the same groups
-// as one from an earlier position, since no match begins in between.
+// as one from an earlier position, since no match begins in between. A
+// one-pass program takes one table look-up per character; others take the
+// backtracker when the stretch fits its budget.
 Verdict Groups(const Record& rec, Machine& m, int start, int end, std::span<int> caps) {
   const Prog& prog = rec.prog;
+  const auto slots =
+      std::min<std::size_t>(caps.size(), static_cast<std::size_t>(std::max(prog.numCap, 2)));
+  if (!rec.longest) {
+    if (const OnePass* onePass = rec.plan->onePass()) {
+      std::fill(caps.begin(), caps.end(), -1);
+      if (onePass->Groups(rec.cond, m.inputString, start, end, caps.first(slots))) return true;
+    }
+  }
   if (Backtracker::CanRun(prog, static_cast<std::size_t>(end - start))) {
     std::fill(caps.begin(), caps.end(), -1);
-    const auto slots =
-        std::min<std::size_t>(caps.size(), static_cast<std::size_t>(std::max(prog.numCap, 2)));
     if (m.backtracker.Run(prog, rec.cond, rec.longest, m.inputString, start, end, true,
                           caps.first(slots), &rec.plan->asciiSets())) {
       return true;

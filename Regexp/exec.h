@@ -16,6 +16,7 @@
 #include "Regexp/dfa.h"
 #include "Regexp/inner_literal.h"
 #include "Regexp/machine.h"
+#include "Regexp/onepass.h"
 #include "Regexp/prefilter.h"
 #include "Regexp/record.h"
 #include "Regexp/regexp.h"
@@ -28,7 +29,9 @@ namespace regexp::detail {
 // thread searches first) so that compiling stays quick, the character classes
 // of the DFAs, the program of the reversed pattern (for finding where a
 // match starts), the required inner literal when the pattern has one and
-// no prefilter serves it, and the backtracker's ASCII sets of the program. The simplified syntax tree is kept until then.
+// no prefilter serves it, and the backtracker's ASCII sets of the program.
+// The simplified syntax tree is kept until then. The one-pass table waits
+// for the first search that wants groups.
 class SearchPlan {
  public:
   SearchPlan(Tree tree, const Node* simplified, const Prog& prog);
@@ -40,6 +43,9 @@ class SearchPlan {
   const Prog& reverse() const;
   const InnerLiteral* inner() const;
   const Backtracker::AsciiSets& asciiSets() const;
+  // The one-pass table of the program, made on the first search that wants
+  // groups; null when the program is not one-pass.
+  const OnePass* onePass() const;
 
   static const SearchPlan& Of(const Regexp& re) { return *RecordOf(re).plan; }
 
@@ -55,6 +61,8 @@ class SearchPlan {
   mutable std::optional<RuneClasses> classes_;
   mutable std::optional<InnerLiteral> inner_;
   mutable Backtracker::AsciiSets asciiSets_;
+  mutable std::once_flag onePassBuilt_;
+  mutable std::optional<OnePass> onePass_;
 };
 
 // The scratch one operation searches with: a machine (which keeps the DFAs
