@@ -36,6 +36,7 @@ void SearchPlan::build() const {
     reverse_ = CompileReversed(simplified_);
     if (!prefilter && literal.empty()) inner_ = FindInnerLiteral(*tree_, simplified_);
     asciiSets_ = Backtracker::LearnAscii(*prog_);
+    classRun_ = ClassRun::Find(simplified_, *prog_);
     tree_.reset();
     ready_.store(true, std::memory_order_release);
   });
@@ -59,6 +60,11 @@ const InnerLiteral* SearchPlan::inner() const {
 const Backtracker::AsciiSets& SearchPlan::asciiSets() const {
   build();
   return asciiSets_;
+}
+
+const ClassRun* SearchPlan::classRun() const {
+  build();
+  return classRun_ ? &*classRun_ : nullptr;
 }
 
 const OnePass* SearchPlan::onePass() const {
@@ -202,14 +208,22 @@ Verdict Bounded(const Record& rec, Machine& m, int start, int end, std::span<int
   return Groups(rec, m, start, end, caps);
 }
 
-// Answers that need no machine: searches no match can satisfy, and patterns
-// made of literals. Checked before a machine is leased from the record.
+// Answers that need no machine: searches no match can satisfy, patterns
+// made of literals, and patterns that are one class repeated. Checked
+// before a machine is leased from the record.
 Verdict WithoutMachine(const Record& rec, std::string_view text, int pos, std::span<int> caps) {
   const EmptyOp cond = rec.cond;
   if (cond == EmptyImpossible) return false;
   // Such a match can only begin at the beginning of the text.
   if ((cond & EmptyBeginText) != 0 && pos != 0) return false;
-  if (caps.size() <= 2) return Literals(rec, *rec.plan, text, pos, caps);
+  if (caps.size() > 2) return std::nullopt;
+  if (const Verdict v = Literals(rec, *rec.plan, text, pos, caps)) return v;
+  if (const ClassRun* run = rec.plan->classRun()) {
+    int start = 0;
+    int end = 0;
+    if (!run->Search(text, pos, rec.longest, start, end)) return false;
+    return Found(start, end, caps);
+  }
   return std::nullopt;
 }
 
@@ -309,16 +323,31 @@ Verdict WithDfa(const Record& rec, Machine& m, Dfa::StartTally& tally, std::stri
 std::size_t SearchAhead(const Record& rec, Scratch& scratch, std::string_view text, int pos,
                         std::span<MatchBounds> ahead, bool& exhausted) {
   exhausted = false;
-  // Only where Execute, from any position, would go straight to the tries:
-  // no literal scan, no inner literal, no anchor, no forced machine.
+  // Only where Execute, from any position, would go straight to the class
+  // run or the tries: no literal scan, no inner literal, no anchor, no
+  // forced machine.
   const SearchPlan& plan = *rec.plan;
   if (MachineForced() || rec.cond == EmptyImpossible || (rec.cond & EmptyBeginText) != 0 ||
-      MadeOfLiterals(plan) || plan.inner() != nullptr || !InRange(text.size(), pos)) {
+      MadeOfLiterals(plan) || !InRange(text.size(), pos)) {
     return 0;
   }
+  std::size_t found = 0;
+  if (const ClassRun* run = plan.classRun()) {
+    int start = 0;
+    int end = 0;
+    for (; found < ahead.size(); pos = end) {
+      if (!run->Search(text, pos, rec.longest, start, end)) {
+        exhausted = true;
+        break;
+      }
+      if (end == start) break;
+      ahead[found++] = {start, end};
+    }
+    return found;
+  }
+  if (plan.inner() != nullptr) return 0;
   Dfa::StartTally& tally = scratch.starts();
   Dfa& forward = ForwardDfa(scratch.machine(), rec, plan);
-  std::size_t found = 0;
   while (found < ahead.size() && tally.worthIt()) {
     const Dfa::Span span = forward.searchByStarts(text, pos, tally);
     if (span.outcome == Dfa::Outcome::NoMatch) {

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Regexp/class_run.h"
 #include "Regexp/dfa.h"
 #include "Regexp/inner_literal.h"
 #include "Regexp/machine.h"
@@ -29,8 +30,9 @@ namespace regexp::detail {
 // thread searches first) so that compiling stays quick, the character classes
 // of the DFAs, the program of the reversed pattern (for finding where a
 // match starts), the required inner literal when the pattern has one and
-// no prefilter serves it, and the backtracker's ASCII sets of the program.
-// The simplified syntax tree is kept until then. The one-pass table waits
+// no prefilter serves it, the backtracker's ASCII sets of the program, and
+// the class run of a pattern that is one class repeated. The simplified
+// syntax tree is kept until then. The one-pass table waits
 // for the first search that wants groups.
 class SearchPlan {
  public:
@@ -43,6 +45,9 @@ class SearchPlan {
   const Prog& reverse() const;
   const InnerLiteral* inner() const;
   const Backtracker::AsciiSets& asciiSets() const;
+  // The class run when the pattern is one character class repeated; null
+  // otherwise.
+  const ClassRun* classRun() const;
   // The one-pass table of the program, made on the first search that wants
   // groups; null when the program is not one-pass.
   const OnePass* onePass() const;
@@ -61,6 +66,7 @@ class SearchPlan {
   mutable std::optional<RuneClasses> classes_;
   mutable std::optional<InnerLiteral> inner_;
   mutable Backtracker::AsciiSets asciiSets_;
+  mutable std::optional<ClassRun> classRun_;
   mutable std::once_flag onePassBuilt_;
   mutable std::optional<OnePass> onePass_;
 };
@@ -103,8 +109,8 @@ struct MatchBounds {
 
 // After a search from some position found a non-empty match ending at pos,
 // finds the matches that the searches after it would find, each from where
-// the one before ended, as long as tries from match starts answer for them
-// alone (see Dfa::searchByStarts): up to ahead.size() of them, all
+// the one before ended, as long as the class run or tries from match starts
+// answer for them alone (see Dfa::searchByStarts): up to ahead.size() of them, all
 // non-empty, written to ahead. Returns how many; `exhausted` tells that no
 // match lies beyond the last one written (or beyond pos). Used by the
 // operations that take every match, to spare each match a whole search's

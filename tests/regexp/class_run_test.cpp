@@ -1,0 +1,149 @@
+// The class run against the breadth-first machine: which patterns it takes,
+// and, for generated repetitions of classes of every kind over texts with
+// characters of every length and bytes that are not UTF-8, the leftmost
+// match from every position, in both matching modes.
+#include "Regexp/class_run.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "Regexp/exec.h"
+#include "Regexp/machine.h"
+#include "Regexp/record.h"
+#include "Regexp/regexp.h"
+#include "tests/regexp/oracle/generate.h"
+#include "tests/regexp/support.h"
+
+namespace regexp {
+namespace {
+
+using detail::ClassRun;
+using oracle::Shown;
+using testing::MustCompile;
+using testing::Show;
+
+// The machine's leftmost match of text from pos, whole match only.
+std::optional<Positions> MachineSearch(const Regexp& re, std::string_view text, int pos) {
+  const detail::Record& rec = detail::RecordOf(re);
+  std::unique_ptr<detail::Machine> m = rec.get();
+  m->inputString.reset(text);
+  m->init(2);
+  std::optional<Positions> result;
+  if (m->match(m->inputString, pos)) {
+    const std::span<const int> caps = m->captures();
+    result.emplace(caps.begin(), caps.end());
+  }
+  rec.put(std::move(m));
+  return result;
+}
+
+const ClassRun* RunOf(const Regexp& re) { return detail::RecordOf(re).plan->classRun(); }
+
+// Compares the run's answer with the machine's from every position of
+// text. Returns the number of differences.
+int CompareEverywhere(const Regexp& re, std::string_view text) {
+  const ClassRun* run = RunOf(re);
+  if (run == nullptr) {
+    ADD_FAILURE() << "/" << Shown(re.String()) << "/ should be a class run";
+    return 1;
+  }
+  int failures = 0;
+  for (int pos = 0; pos <= static_cast<int>(text.size()); ++pos) {
+    int start = -1;
+    int end = -1;
+    std::optional<Positions> got;
+    if (run->Search(text, pos, detail::RecordOf(re).longest, start, end)) got = Positions{start, end};
+    const std::optional<Positions> want = MachineSearch(re, text, pos);
+    if (Show(got) != Show(want)) {
+      ++failures;
+      ADD_FAILURE() << "/" << Shown(re.String()) << "/"
+                    << (detail::RecordOf(re).longest ? " longest" : "") << " on \"" << Shown(text)
+                    << "\" from " << pos << ": class run " << Show(got) << ", machine "
+                    << Show(want);
+    }
+  }
+  return failures;
+}
+
+TEST(ClassRunTest, WhichPatternsItTakes) {
+  const struct {
+    const char* pattern;
+    bool run;
+  } rows[] = {
+      {"\\w+", true},         {"[a-z]{3,8}", true},     {".{1000}", true},
+      {"\\p{L}*?", true},     {"[^\\n]{2,}", true},     {"(?i)k+", true},
+      {"\\d?", true},         {"[0-9a-f]{4}", true},    {"(?s).*", true},
+      {"\\w\\w+", true},      {"a\\w+", false},         {"(\\w+)", false},
+      {"\\b\\w+", false},     {"\\w+\\d", false},       {"\\w+|\\d", false},
+      {"(?:\\w\\d)+", false}, {"[a-z]+[a-z]*?", false}, {"^\\w+", false},
+  };
+  for (const auto& row : rows) {
+    auto re = MustCompile(row.pattern);
+    ASSERT_TRUE(re);
+    EXPECT_EQ(RunOf(*re) != nullptr, row.run) << row.pattern;
+  }
+}
+
+TEST(ClassRunTest, KnownTexts) {
+  // Characters of one to four bytes, a surrogate's encoding, an overlong
+  // form, a stray continuation byte, a lead byte cut off by the end.
+  const std::string mixed =
+      "ab1 \xC3\xA9t\xC3\xA9 \xD0\xBA\xD1\x8F\xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x98\x80x"
+      "\xED\xA0\x80y\xC0\x80z\x80\n\xE2\x84\xAAk_\xE4\xB8";
+  const char* patterns[] = {
+      "\\w+",        "\\w{2,3}",  "\\w{2,3}?", "\\p{L}+",        "\\p{Han}{1,2}", "[^a-z ]+",
+      ".{3}",        "(?s).{2}?", ".*",        "\\x{FFFD}+",     "(?i)k+",        "\\S{2,}",
+      "[\\x{80}-\\x{10FFFF}]+", "\\p{L}*?", "\\d?",  "[^\\n]{4,6}", "\\p{Cyrillic}{2}",
+  };
+  for (const char* pattern : patterns) {
+    for (bool longest : {false, true}) {
+      auto re = MustCompile(pattern, Perl, longest);
+      ASSERT_TRUE(re);
+      EXPECT_EQ(CompareEverywhere(*re, mixed), 0) << pattern;
+    }
+  }
+}
+
+TEST(ClassRunTest, GeneratedRepetitionsAgreeWithTheMachine) {
+  oracle::Rng rng(oracle::SeedFromEnvironment(20261218));
+  const long cases = oracle::CasesFromEnvironment(3000);
+  const char* classes[] = {"a",      "\\w",         "\\W",     ".",       "(?s:.)", "[a-c]",
+                           "[^a-c]", "\\p{L}",      "\\p{Lu}", "\\s",     "\\d",    "(?i:k)",
+                           "(?i:é)", "[\\x{80}-\\x{FFFF}]", "\\x{FFFD}", "[^\\n\\r ]"};
+  int failures = 0;
+  for (long i = 0; i < cases && failures < 10; ++i) {
+    std::string pattern = classes[rng.Below(std::size(classes))];
+    const int min = rng.Below(4);
+    int max = -1;  // the most characters a match may take; -1 for no bound
+    switch (rng.Below(6)) {
+      case 0: pattern += "*"; break;
+      case 1: pattern += "+"; break;
+      case 2: pattern += "?"; max = 1; break;
+      case 3: pattern += "{" + std::to_string(min) + "}"; max = min; break;
+      case 4: pattern += "{" + std::to_string(min) + ",}"; break;
+      default:
+        max = min + rng.Below(4);
+        pattern += "{" + std::to_string(min) + "," + std::to_string(max) + "}";
+    }
+    if (rng.OneIn(3)) pattern += "?";
+    const bool longest = rng.OneIn(3);
+    auto re = FullCompile(pattern, oracle::GenerateFlags(rng), longest);
+    ASSERT_TRUE(re.has_value()) << pattern;
+    // X{0} is the empty pattern, not a run.
+    if (max == 0) {
+      EXPECT_EQ(RunOf(**re), nullptr) << pattern;
+      continue;
+    }
+    std::string text = oracle::GenerateText(rng, oracle::Dialect::Velmora);
+    text += oracle::GenerateText(rng, oracle::Dialect::Velmora);
+    failures += CompareEverywhere(**re, text);
+  }
+  EXPECT_EQ(failures, 0);
+}
+
+}  // namespace
+}  // namespace regexp
