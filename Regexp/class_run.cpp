@@ -1,11 +1,14 @@
-// The class run: the shape of the pattern read off its simplified tree
+// The class runs: the shape of the pattern read off its simplified tree
 // (where X{n,m} is written out as n copies of X and a chain of nested
-// optional copies), its characters off the program, and the search as runs
-// of those characters.
+// optional copies), each class's characters off its compiled instruction,
+// and the search as runs of those characters.
 #include "Regexp/class_run.h"
 
 #include <algorithm>
+#include <climits>
 
+#include "Regexp/flags.h"
+#include "Regexp/syntax/compile.h"
 #include "Regexp/unicode/utf8.h"
 
 namespace regexp::detail {
@@ -26,114 +29,169 @@ bool OneCharacter(const Node* n) {
   }
 }
 
+bool SameCharacter(const Node* a, const Node* b) {
+  return a == b || (a->op == b->op && a->runes == b->runes &&
+                    (a->flags & regexp::FoldCase) == (b->flags & regexp::FoldCase));
+}
+
 bool PrefersFewer(const Node* n) { return (n->flags & NonGreedy) != 0; }
 
-// How many characters the pattern reads: at least min, at most max (-1 for
-// no bound), and whether it prefers fewer.
-struct Counts {
-  int min = 0;
-  int max = 0;
-  bool fewer = false;
+// One character repeated: at least min times, at most max (-1 for no
+// bound); `fixed` when min == max, so that its preference means nothing.
+struct Item {
+  const Node* x;
+  int min;
+  int max;
+  bool fewer;
+  bool fixed;
 };
 
-// The number of optional copies in a chain X? or (X(X(X)?)?)? that agree
-// on preferring fewer or more; 0 when the node is no such chain.
-int OptionalCopies(const Node* n, bool fewer) {
+// The number of optional copies of one character in a chain X? or
+// (X(X(X)?)?)? that agree on preferring fewer or more, with that character
+// in x; 0 when the node is no such chain.
+int OptionalCopies(const Node* n, const Node*& x) {
+  const bool fewer = PrefersFewer(n);
   int copies = 0;
   for (;;) {
     if (n->op != Op::Quest || PrefersFewer(n) != fewer) return 0;
     const Node* sub = n->sub[0];
     ++copies;
-    if (OneCharacter(sub)) return copies;
+    if (OneCharacter(sub)) {
+      if (x != nullptr && !SameCharacter(x, sub)) return 0;
+      x = sub;
+      return copies;
+    }
     if (sub->op != Op::Concat || sub->sub.size() != 2 || !OneCharacter(sub->sub[0])) return 0;
+    if (x != nullptr && !SameCharacter(x, sub->sub[0])) return 0;
+    x = sub->sub[0];
     n = sub->sub[1];
   }
 }
 
-std::optional<Counts> CountsOf(const Node* n) {
-  if (OneCharacter(n)) return Counts{1, 1, false};
+// Appends the repetitions n is made of, in order; false when it is made of
+// anything else.
+bool Items(const Node* n, std::vector<Item>& items) {
+  if (OneCharacter(n)) {
+    items.push_back({n, 1, 1, false, true});
+    return true;
+  }
   switch (n->op) {
     case Op::Star:
     case Op::Plus:
-      if (!OneCharacter(n->sub[0])) return std::nullopt;
-      return Counts{n->op == Op::Plus ? 1 : 0, -1, PrefersFewer(n)};
+      if (!OneCharacter(n->sub[0])) return false;
+      items.push_back({n->sub[0], n->op == Op::Plus ? 1 : 0, -1, PrefersFewer(n), false});
+      return true;
     case Op::Quest: {
-      const int copies = OptionalCopies(n, PrefersFewer(n));
-      if (copies == 0) return std::nullopt;
-      return Counts{0, copies, PrefersFewer(n)};
+      const Node* x = nullptr;
+      const int copies = OptionalCopies(n, x);
+      if (copies == 0) return false;
+      items.push_back({x, 0, copies, PrefersFewer(n), false});
+      return true;
     }
-    case Op::Concat: {
-      // Copies of X, then at most one repetition of it.
-      std::size_t i = 0;
-      while (i < n->sub.size() && OneCharacter(n->sub[i])) ++i;
-      const int copies = static_cast<int>(i);
-      if (i == n->sub.size()) return Counts{copies, copies, false};
-      if (i + 1 != n->sub.size()) return std::nullopt;
-      const std::optional<Counts> rest = CountsOf(n->sub[i]);
-      if (!rest || rest->min > 1 || (rest->min == 1 && rest->max == 1)) return std::nullopt;
-      return Counts{copies + rest->min, rest->max < 0 ? -1 : copies + rest->max, rest->fewer};
-    }
+    case Op::Concat:
+      return std::ranges::all_of(n->sub, [&](const Node* part) { return Items(part, items); });
     default:
-      return std::nullopt;
+      return false;
   }
 }
 
-// The program's one reading instruction, when every instruction that reads
-// accepts the same characters and nothing else is tested or recorded.
-const Inst* OnlyReading(const Prog& prog) {
-  if (prog.numCap != 2) return nullptr;
-  const Inst* reading = nullptr;
-  for (const Inst& inst : prog.inst) {
-    if (inst.op == InstOp::EmptyWidth || inst.op == InstOp::Capture) return nullptr;
-    if (!Consumes(inst.op)) continue;
-    if (reading == nullptr) {
-      reading = &inst;
-    } else if (inst.op != reading->op || inst.arg != reading->arg ||
-               !std::ranges::equal(inst.runes, reading->runes)) {
-      return nullptr;
+// Repetitions of the same character side by side as one: X{a,b}X{c,d} is
+// X{a+c,b+d}, as long as they agree on preferring fewer (or one is fixed).
+std::optional<std::vector<Item>> Merged(const std::vector<Item>& items) {
+  std::vector<Item> merged;
+  for (const Item& item : items) {
+    if (merged.empty() || !SameCharacter(merged.back().x, item.x)) {
+      merged.push_back(item);
+      continue;
     }
+    Item& m = merged.back();
+    if (!m.fixed && !item.fixed && m.fewer != item.fewer) return std::nullopt;
+    m.fewer = m.fixed ? item.fewer : m.fewer;
+    m.fixed = m.fixed && item.fixed;
+    m.min += item.min;
+    m.max = m.max < 0 || item.max < 0 ? -1 : m.max + item.max;
   }
-  return reading;
+  return merged;
+}
+
+// The instruction that reads x, as the compiler writes it.
+std::optional<Inst> Reading(const Node* x) {
+  const Prog prog = Compile(x);
+  for (const Inst& inst : prog.inst) {
+    if (Consumes(inst.op)) return inst;
+  }
+  return std::nullopt;
+}
+
+bool Overlap(const Inst& a, const Inst& b, const RuneClasses& classes) {
+  for (std::size_t k = 0; k < classes.count(); ++k) {
+    const Rune first = k == 0 ? 0 : classes.starts()[k - 1];
+    if (Accepts(a, first) && Accepts(b, first)) return true;
+  }
+  return false;
+}
+
+int Width(const unsigned char* data, int size, int p) {
+  if (data[p] < RuneSelf) return 1;
+  return utf8::DecodeRune(data, static_cast<std::size_t>(size), static_cast<std::size_t>(p)).width;
 }
 
 }  // namespace
 
-std::optional<ClassRun> ClassRun::Find(const Node* simplified, const Prog& prog) {
-  if (simplified == nullptr) return std::nullopt;
-  const std::optional<Counts> counts = CountsOf(simplified);
-  if (!counts) return std::nullopt;
-  const Inst* reading = OnlyReading(prog);
-  if (reading == nullptr) return std::nullopt;
-  return ClassRun(*reading, counts->min, counts->max, counts->fewer);
+std::optional<ClassRun> ClassRun::Find(const Node* simplified, const Prog& prog,
+                                       const RuneClasses& classes) {
+  if (simplified == nullptr || prog.numCap != 2) return std::nullopt;
+  std::vector<Item> items;
+  if (!Items(simplified, items) || items.empty()) return std::nullopt;
+  const std::optional<std::vector<Item>> merged = Merged(items);
+  if (!merged) return std::nullopt;
+  std::vector<Run> runs;
+  for (const Item& item : *merged) {
+    const std::optional<Inst> reading = Reading(item.x);
+    if (!reading) return std::nullopt;
+    Run& run = runs.emplace_back(*reading);
+    run.min = item.min;
+    run.max = item.max;
+    run.fewer = item.fewer;
+  }
+  if (runs.size() > 1) {
+    // Each class's run is then whole: it ends where the next class begins.
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      if (runs[i].min == 0) return std::nullopt;
+      if (i + 1 < runs.size() && Overlap(runs[i].inst, runs[i + 1].inst, classes)) {
+        return std::nullopt;
+      }
+    }
+  }
+  return ClassRun(std::move(runs));
 }
 
-ClassRun::ClassRun(const Inst& inst, int min, int max, bool fewer)
-    : inst_(inst), min_(min), max_(max), fewer_(fewer) {
-  for (Rune r = 0; r < RuneSelf; ++r) ascii_[static_cast<std::size_t>(r)] = Accepts(inst_, r);
-  if (inst_.op == InstOp::Rune && inst_.runes.size() != 1) {
+ClassRun::Run::Run(const Inst& reading) : inst(reading) {
+  for (Rune r = 0; r < RuneSelf; ++r) ascii[static_cast<std::size_t>(r)] = Accepts(inst, r);
+  if (inst.op == InstOp::Rune && inst.runes.size() != 1) {
     // Ranges as (lo, hi) pairs; folding applies only to a single rune.
-    plane_.assign(PlaneRunes / 64, 0);
-    for (std::size_t i = 0; i + 1 < inst_.runes.size(); i += 2) {
-      const Rune hi = std::min<Rune>(inst_.runes[i + 1], PlaneRunes - 1);
-      for (Rune r = inst_.runes[i]; r <= hi; ++r) {
-        plane_[static_cast<std::size_t>(r) / 64] |= std::uint64_t{1} << (r % 64);
+    plane.assign(PlaneRunes / 64, 0);
+    for (std::size_t i = 0; i + 1 < inst.runes.size(); i += 2) {
+      const Rune hi = std::min<Rune>(inst.runes[i + 1], PlaneRunes - 1);
+      for (Rune r = inst.runes[i]; r <= hi; ++r) {
+        plane[static_cast<std::size_t>(r) / 64] |= std::uint64_t{1} << (r % 64);
       }
     }
   }
 }
 
-bool ClassRun::Contains(Rune r) const {
-  if (r >= 0 && r < PlaneRunes && !plane_.empty()) {
-    return (plane_[static_cast<std::size_t>(r) / 64] >> (r % 64) & 1) != 0;
+bool ClassRun::Run::Contains(Rune r) const {
+  if (r >= 0 && r < PlaneRunes && !plane.empty()) {
+    return (plane[static_cast<std::size_t>(r) / 64] >> (r % 64) & 1) != 0;
   }
-  return Accepts(inst_, r);
+  return Accepts(inst, r);
 }
 
-bool ClassRun::MemberAt(const unsigned char* data, int size, int p, int& width) const {
+bool ClassRun::Run::MemberAt(const unsigned char* data, int size, int p, int& width) const {
   const unsigned char b = data[p];
   if (b < RuneSelf) {
     width = 1;
-    return ascii_[b];
+    return ascii[b];
   }
   // Valid sequences of two and three bytes are decoded here; anything else
   // (four bytes, or not valid UTF-8) as every executor decodes it.
@@ -155,46 +213,132 @@ bool ClassRun::MemberAt(const unsigned char* data, int size, int p, int& width) 
   return Contains(d.rune);
 }
 
-bool ClassRun::Search(std::string_view text, int pos, bool longest, int& start, int& end) const {
+namespace {
+
+// Moves q over at most `limit` members of run; returns how many.
+template <class Run>
+int Extend(const Run& run, const unsigned char* data, int size, int& q, int limit) {
+  int count = 0;
+  int width = 0;
+  while (count < limit && q < size) {
+    if (data[q] < RuneSelf) {
+      if (!run.ascii[data[q]]) break;
+      ++q;
+    } else {
+      if (!run.MemberAt(data, size, q, width)) break;
+      q += width;
+    }
+    ++count;
+  }
+  return count;
+}
+
+// Moves p to the next member of run, or to the end.
+template <class Run>
+void SkipOthers(const Run& run, const unsigned char* data, int size, int& p) {
+  int width = 0;
+  while (p < size) {
+    if (data[p] < RuneSelf) {
+      if (run.ascii[data[p]]) return;
+      ++p;
+    } else {
+      if (run.MemberAt(data, size, p, width)) return;
+      p += width;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Whether a run that began no match at p, from a search begun at pos, makes
+// the search give way: after a few dozen such runs, when they outnumber the
+// matches twice over and come more often than one in 64 bytes.
+bool GiveWay(ClassRun::Tally& tally, int pos, int p) {
+  ++tally.failed;
+  if (tally.failed < 32 || tally.failed <= 2 * tally.found ||
+      64 * tally.failed <= tally.scanned + (p - pos)) {
+    return false;
+  }
+  tally.gaveWay = true;
+  return true;
+}
+
+}  // namespace
+
+ClassRun::Outcome ClassRun::Search(std::string_view text, int pos, bool longest, Tally& tally,
+                                   int& start, int& end) const {
   const auto* data = reinterpret_cast<const unsigned char*>(text.data());
   const int size = static_cast<int>(text.size());
-  // A match takes as many characters as it can, up to max_; one that
-  // prefers fewer takes min_, unless the mode wants the longest match.
-  const int limit = fewer_ && !longest ? min_ : max_ < 0 ? size + 1 : max_;
-  int width = 0;
+  const Outcome outcome = runs_.size() == 1
+                              ? SearchOne(data, size, pos, longest, tally, start, end)
+                              : SearchSequence(data, size, pos, longest, tally, start, end);
+  if (outcome == Outcome::Match) ++tally.found;
+  tally.scanned += (outcome == Outcome::NoMatch ? size : outcome == Outcome::Match ? end : start) -
+                   pos;
+  return outcome;
+}
+
+ClassRun::Outcome ClassRun::SearchOne(const unsigned char* data, int size, int pos,
+                                      bool longest, Tally& tally, int& start, int& end) const {
+  const Run& run = runs_.front();
+  // A match takes as many characters as it can, up to max; one that
+  // prefers fewer takes min, unless the mode wants the longest match.
+  const int limit = run.fewer && !longest ? run.min : run.max < 0 ? INT_MAX : run.max;
   for (int p = pos;;) {
-    // The run from p, up to the limit.
     int q = p;
-    int count = 0;
-    while (count < limit && q < size) {
-      if (data[q] < RuneSelf) {
-        if (!ascii_[data[q]]) break;
-        ++q;
-      } else {
-        if (!MemberAt(data, size, q, width)) break;
-        q += width;
-      }
-      ++count;
-    }
-    if (count >= min_) {
+    if (Extend(run, data, size, q, limit) >= run.min) {
       start = p;
       end = q;
-      return true;
+      return Outcome::Match;
     }
     // Shorter than a match: no match begins inside it either, since every
-    // later start has a shorter run. Go on after it and the characters
-    // outside the class that follow.
+    // later start has a shorter run. Go on at the next member after it.
     p = q;
-    while (p < size) {
-      if (data[p] < RuneSelf) {
-        if (ascii_[data[p]]) break;
-        ++p;
-      } else {
-        if (MemberAt(data, size, p, width)) break;
-        p += width;
-      }
+    SkipOthers(run, data, size, p);
+    if (p >= size) return Outcome::NoMatch;
+    if (GiveWay(tally, pos, p)) {
+      start = p;
+      return Outcome::GaveWay;
     }
-    if (p >= size) return false;
+  }
+}
+
+ClassRun::Outcome ClassRun::SearchSequence(const unsigned char* data, int size, int pos,
+                                           bool longest, Tally& tally, int& start,
+                                           int& end) const {
+  const Run& first = runs_.front();
+  const Run& last = runs_.back();
+  const int lastLimit = last.fewer && !longest ? last.min : last.max < 0 ? INT_MAX : last.max;
+  for (int p = pos;;) {
+    SkipOthers(first, data, size, p);
+    if (p >= size) return Outcome::NoMatch;
+    // The whole run of the first class from p; a match can begin only in it.
+    const int runStart = p;
+    const int length = Extend(first, data, size, p, INT_MAX);
+    // The runs of the classes after it: each whole within its bounds, but
+    // the last, which takes what the repetition prefers.
+    int q = p;
+    bool fits = true;
+    for (std::size_t i = 1; fits && i + 1 < runs_.size(); ++i) {
+      const int n = Extend(runs_[i], data, size, q, INT_MAX);
+      fits = n >= runs_[i].min && (runs_[i].max < 0 || n <= runs_[i].max);
+    }
+    fits = fits && Extend(last, data, size, q, lastLimit) >= last.min;
+    // The leftmost start in the first run that leaves it within its bounds.
+    const int most = first.max < 0 ? length : std::min(length, first.max);
+    if (fits && most >= first.min) {
+      int s = runStart;
+      for (int skip = length - most; skip > 0; --skip) s += Width(data, size, s);
+      start = s;
+      end = q;
+      return Outcome::Match;
+    }
+    if (GiveWay(tally, pos, p)) {
+      start = p;
+      return Outcome::GaveWay;
+    }
   }
 }
 

@@ -1,7 +1,9 @@
-// Patterns that are one character class repeated, such as `\w+`,
-// `[a-z]{3,8}`, `.{1000}` or `\p{L}*?`: every match is a run of the class's
-// characters, so the leftmost one is found by one membership test per
-// character, with no automaton, no machine and nothing to set up per search.
+// Patterns made of runs of character classes, such as `\w+`, `[a-z]{3,8}`,
+// `.{1000}`, `\p{L}*?` or `\w+\s+\w+`: one class repeated, or several one
+// after another where no class shares a character with the next. Every
+// match is then a run of each class in turn, so the leftmost one is found by
+// one membership test per character, with no automaton, no machine and
+// nothing to set up per search.
 #pragma once
 
 #include <array>
@@ -10,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Regexp/alphabet.h"
 #include "Regexp/syntax/ast.h"
 #include "Regexp/syntax/prog.h"
 
@@ -17,33 +20,60 @@ namespace regexp::detail {
 
 class ClassRun {
  public:
-  // None unless the simplified pattern is X, X*, X+, X?, X{n}, X{n,} or
-  // X{n,m} (greedy or not) of one character X (a class, a dot or a single
-  // character), with no group and no condition. The characters X accepts
-  // are those the program's reading instruction accepts.
-  static std::optional<ClassRun> Find(const Node* simplified, const Prog& prog);
+  // None unless the simplified pattern is a sequence of repetitions of
+  // single characters (a class, a dot or one character), each X, X*, X+,
+  // X?, X{n}, X{n,} or X{n,m}, greedy or not, with no group and no
+  // condition; and, when there are several, each needs one character at
+  // least and shares none with the next. The characters each accepts are
+  // those its reading instruction accepts (`classes` are the program's).
+  static std::optional<ClassRun> Find(const Node* simplified, const Prog& prog,
+                                      const RuneClasses& classes);
+
+  // How the runs have fared over one operation's searches. Where most runs
+  // read fail to begin a match and lie close together (`[A-Za-z]{8,13}` or
+  // `\s+[A-Z][a-z]+` over prose), the lazy DFA, which reads every byte
+  // alike, is faster: the search then gives way to it.
+  struct Tally {
+    std::int64_t failed = 0;   // runs that began no match
+    std::int64_t found = 0;    // matches
+    std::int64_t scanned = 0;  // bytes read
+    bool gaveWay = false;
+  };
+  enum class Outcome : std::uint8_t { Match, NoMatch, GaveWay };
 
   // The leftmost match beginning at or after pos (0 <= pos <= text size),
-  // leftmost-longest when `longest` is set: false when there is none, else
-  // its bounds in start and end.
-  bool Search(std::string_view text, int pos, bool longest, int& start, int& end) const;
+  // leftmost-longest when `longest` is set: Match with its bounds in start
+  // and end, NoMatch, or GaveWay (from then on for the tally's operation)
+  // with start where the search must go on: no match begins before it.
+  Outcome Search(std::string_view text, int pos, bool longest, Tally& tally, int& start,
+                 int& end) const;
 
  private:
-  ClassRun(const Inst& inst, int min, int max, bool fewer);
-  bool Contains(Rune r) const;
+  // One class and how many of its characters in a row.
+  struct Run {
+    explicit Run(const Inst& reading);
+    // Whether the character at p (p < size) is a member; its width in width.
+    bool MemberAt(const unsigned char* data, int size, int p, int& width) const;
+    bool Contains(Rune r) const;
 
-  // Whether the character at p (p < size) is a member; its width in width.
-  bool MemberAt(const unsigned char* data, int size, int p, int& width) const;
+    Inst inst;  // the reading instruction, whose rule decides membership
+    int min = 0;
+    int max = 0;         // -1 for no bound
+    bool fewer = false;  // the repetition prefers fewer characters
+    std::array<bool, 128> ascii{};
+    // For an instruction that holds ranges: the members of the Basic
+    // Multilingual Plane, one bit each. Above it, and for the other
+    // instructions, the instruction's own rule.
+    std::vector<std::uint64_t> plane;
+  };
 
-  Inst inst_;   // the reading instruction, whose rule decides membership
-  int min_;     // characters a match needs
-  int max_;     // characters a match may take; -1 for no bound
-  bool fewer_;  // the repetition prefers fewer characters
-  std::array<bool, 128> ascii_{};
-  // For an instruction that holds ranges: the members of the Basic
-  // Multilingual Plane, one bit each. Above it, and for the other
-  // instructions, the instruction's own rule.
-  std::vector<std::uint64_t> plane_;
+  explicit ClassRun(std::vector<Run> runs) : runs_(std::move(runs)) {}
+  Outcome SearchOne(const unsigned char* data, int size, int pos, bool longest, Tally& tally,
+                    int& start, int& end) const;
+  Outcome SearchSequence(const unsigned char* data, int size, int pos, bool longest,
+                         Tally& tally, int& start, int& end) const;
+
+  std::vector<Run> runs_;
 };
 
 }  // namespace regexp::detail

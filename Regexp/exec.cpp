@@ -36,7 +36,7 @@ void SearchPlan::build() const {
     reverse_ = CompileReversed(simplified_);
     if (!prefilter && literal.empty()) inner_ = FindInnerLiteral(*tree_, simplified_);
     asciiSets_ = Backtracker::LearnAscii(*prog_);
-    classRun_ = ClassRun::Find(simplified_, *prog_);
+    classRun_ = ClassRun::Find(simplified_, *prog_, *classes_);
     tree_.reset();
     ready_.store(true, std::memory_order_release);
   });
@@ -208,22 +208,35 @@ Verdict Bounded(const Record& rec, Machine& m, int start, int end, std::span<int
   return Groups(rec, m, start, end, caps);
 }
 
-// Answers that need no machine: searches no match can satisfy, patterns
-// made of literals, and patterns that are one class repeated. Checked
-// before a machine is leased from the record.
+// Answers that need no machine: searches no match can satisfy, and patterns
+// made of literals. Checked before a machine is leased from the record.
 Verdict WithoutMachine(const Record& rec, std::string_view text, int pos, std::span<int> caps) {
   const EmptyOp cond = rec.cond;
   if (cond == EmptyImpossible) return false;
   // Such a match can only begin at the beginning of the text.
   if ((cond & EmptyBeginText) != 0 && pos != 0) return false;
-  if (caps.size() > 2) return std::nullopt;
-  if (const Verdict v = Literals(rec, *rec.plan, text, pos, caps)) return v;
-  if (const ClassRun* run = rec.plan->classRun()) {
-    int start = 0;
-    int end = 0;
-    if (!run->Search(text, pos, rec.longest, start, end)) return false;
-    return Found(start, end, caps);
+  if (caps.size() <= 2) return Literals(rec, *rec.plan, text, pos, caps);
+  return std::nullopt;
+}
+
+// The answer of the class runs, when the pattern is made of them and they
+// have not given way to the DFA in this operation; otherwise nothing, with
+// pos moved to where the search must go on.
+Verdict WithClassRun(const Record& rec, ClassRun::Tally& tally, std::string_view text, int& pos,
+                     std::span<int> caps) {
+  const ClassRun* run = caps.size() <= 2 ? rec.plan->classRun() : nullptr;
+  if (run == nullptr || tally.gaveWay) return std::nullopt;
+  int start = 0;
+  int end = 0;
+  switch (run->Search(text, pos, rec.longest, tally, start, end)) {
+    case ClassRun::Outcome::Match:
+      return Found(start, end, caps);
+    case ClassRun::Outcome::NoMatch:
+      return false;
+    case ClassRun::Outcome::GaveWay:
+      break;
   }
+  pos = start;
   return std::nullopt;
 }
 
@@ -332,15 +345,18 @@ std::size_t SearchAhead(const Record& rec, Scratch& scratch, std::string_view te
     return 0;
   }
   std::size_t found = 0;
-  if (const ClassRun* run = plan.classRun()) {
+  ClassRun::Tally& runs = scratch.classRuns();
+  if (const ClassRun* run = plan.classRun(); run != nullptr && !runs.gaveWay) {
     int start = 0;
     int end = 0;
     for (; found < ahead.size(); pos = end) {
-      if (!run->Search(text, pos, rec.longest, start, end)) {
+      const ClassRun::Outcome outcome = run->Search(text, pos, rec.longest, runs, start, end);
+      if (outcome == ClassRun::Outcome::NoMatch) {
         exhausted = true;
         break;
       }
-      if (end == start) break;
+      // A match after the runs gave way, or an empty one, is left to Execute.
+      if (outcome == ClassRun::Outcome::GaveWay || end == start) break;
       ahead[found++] = {start, end};
     }
     return found;
@@ -369,6 +385,7 @@ bool Execute(const Record& rec, Scratch& scratch, std::string_view text, int pos
   const bool fast = caps.size() % 2 == 0 && !MachineForced();
   if (fast) {
     if (const Verdict v = WithoutMachine(rec, text, pos, caps)) return *v;
+    if (const Verdict v = WithClassRun(rec, scratch.classRuns(), text, pos, caps)) return *v;
   }
   Machine& m = scratch.machine();
   m.inputString.reset(text);

@@ -31,7 +31,7 @@ namespace regexp::detail {
 // of the DFAs, the program of the reversed pattern (for finding where a
 // match starts), the required inner literal when the pattern has one and
 // no prefilter serves it, the backtracker's ASCII sets of the program, and
-// the class run of a pattern that is one class repeated. The simplified
+// the class runs of a pattern made of them. The simplified
 // syntax tree is kept until then. The one-pass table waits
 // for the first search that wants groups.
 class SearchPlan {
@@ -45,8 +45,8 @@ class SearchPlan {
   const Prog& reverse() const;
   const InnerLiteral* inner() const;
   const Backtracker::AsciiSets& asciiSets() const;
-  // The class run when the pattern is one character class repeated; null
-  // otherwise.
+  // The class runs when the pattern is made of runs of character classes
+  // (see ClassRun); null otherwise.
   const ClassRun* classRun() const;
   // The one-pass table of the program, made on the first search that wants
   // groups; null when the program is not one-pass.
@@ -85,11 +85,14 @@ class Scratch {
   Machine& machine();
   // How the operation's tries from match starts have fared so far.
   Dfa::StartTally& starts() { return starts_; }
+  // How the operation's class runs have fared so far.
+  ClassRun::Tally& classRuns() { return classRuns_; }
 
  private:
   const Record* rec_;
   std::unique_ptr<Machine> m_;
   Dfa::StartTally starts_;
+  ClassRun::Tally classRuns_;
 };
 
 // Searches a text in memory from byte `pos` (0 <= pos <= length; conditions

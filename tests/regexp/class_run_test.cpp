@@ -1,7 +1,7 @@
-// The class run against the breadth-first machine: which patterns it takes,
-// and, for generated repetitions of classes of every kind over texts with
-// characters of every length and bytes that are not UTF-8, the leftmost
-// match from every position, in both matching modes.
+// The class runs against the breadth-first machine: which patterns they
+// take, and, for generated repetitions and sequences of classes of every
+// kind over texts with characters of every length and bytes that are not
+// UTF-8, the leftmost match from every position, in both matching modes.
 #include "Regexp/class_run.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include "Regexp/machine.h"
 #include "Regexp/record.h"
 #include "Regexp/regexp.h"
+#include "Regexp/strategy.h"
 #include "tests/regexp/oracle/generate.h"
 #include "tests/regexp/support.h"
 
@@ -56,7 +57,11 @@ int CompareEverywhere(const Regexp& re, std::string_view text) {
     int start = -1;
     int end = -1;
     std::optional<Positions> got;
-    if (run->Search(text, pos, detail::RecordOf(re).longest, start, end)) got = Positions{start, end};
+    ClassRun::Tally tally;
+    const ClassRun::Outcome outcome =
+        run->Search(text, pos, detail::RecordOf(re).longest, tally, start, end);
+    EXPECT_NE(outcome, ClassRun::Outcome::GaveWay) << "a fresh tally gives way only after dozens of runs";
+    if (outcome == ClassRun::Outcome::Match) got = Positions{start, end};
     const std::optional<Positions> want = MachineSearch(re, text, pos);
     if (Show(got) != Show(want)) {
       ++failures;
@@ -80,6 +85,10 @@ TEST(ClassRunTest, WhichPatternsItTakes) {
       {"\\w\\w+", true},      {"a\\w+", false},         {"(\\w+)", false},
       {"\\b\\w+", false},     {"\\w+\\d", false},       {"\\w+|\\d", false},
       {"(?:\\w\\d)+", false}, {"[a-z]+[a-z]*?", false}, {"^\\w+", false},
+      // Runs of several classes, each sharing no character with the next.
+      {"\\w+\\s+\\w+", true}, {"[A-Z][a-z]+", true},      {"\\s+[A-Z][a-z]+\\s+", true},
+      {"[0-9]{4}-[0-9]{2}", true}, {"\\w+?\\s\\w{2,3}?", true}, {"\\w+\\s*\\w+", false},
+      {"[a-z]+[a-c]", false},      {"\\d+:\\d+x*", false},     {"[a-z]+\\.com", false},
   };
   for (const auto& row : rows) {
     auto re = MustCompile(row.pattern);
@@ -98,6 +107,8 @@ TEST(ClassRunTest, KnownTexts) {
       "\\w+",        "\\w{2,3}",  "\\w{2,3}?", "\\p{L}+",        "\\p{Han}{1,2}", "[^a-z ]+",
       ".{3}",        "(?s).{2}?", ".*",        "\\x{FFFD}+",     "(?i)k+",        "\\S{2,}",
       "[\\x{80}-\\x{10FFFF}]+", "\\p{L}*?", "\\d?",  "[^\\n]{4,6}", "\\p{Cyrillic}{2}",
+      "\\w+\\s+\\w+", "\\p{L}{2,3}\\P{L}+?", "[A-Z\\x{C9}][a-z\\x{E9}]+", "\\w+\\W\\w{1,2}?",
+      "\\S+\\s+\\S{3}",
   };
   for (const char* pattern : patterns) {
     for (bool longest : {false, true}) {
@@ -143,6 +154,86 @@ TEST(ClassRunTest, GeneratedRepetitionsAgreeWithTheMachine) {
     failures += CompareEverywhere(**re, text);
   }
   EXPECT_EQ(failures, 0);
+}
+
+TEST(ClassRunTest, GeneratedSequencesAgreeWithTheMachine) {
+  oracle::Rng rng(oracle::SeedFromEnvironment(20261219));
+  const long cases = oracle::CasesFromEnvironment(3000);
+  // Classes that share characters with some of the others and not with the rest.
+  const char* classes[] = {"a", "b",  "\\w", "\\W",    "\\s",    "\\S",         "\\d",   "[a-c]",
+                           "[^a-c]", "\\p{L}", "\\P{L}", "(?i:k)", "\\x{FFFD}", "[\\x{80}-\\x{FFFF}]"};
+  const char* counts[] = {"", "+", "+?", "{2}", "{1,2}", "{1,3}?", "{2,}", "*", "?"};
+  int failures = 0;
+  int taken = 0;
+  for (long i = 0; i < cases && failures < 10; ++i) {
+    std::string pattern;
+    for (int k = 2 + rng.Below(2); k > 0; --k) {
+      pattern += classes[rng.Below(std::size(classes))];
+      pattern += counts[rng.Below(std::size(counts))];
+    }
+    auto re = FullCompile(pattern, oracle::GenerateFlags(rng), rng.OneIn(3));
+    ASSERT_TRUE(re.has_value()) << pattern;
+    if (RunOf(**re) == nullptr) continue;
+    ++taken;
+    std::string text = oracle::GenerateText(rng, oracle::Dialect::Velmora);
+    text += oracle::GenerateText(rng, oracle::Dialect::Velmora);
+    failures += CompareEverywhere(**re, text);
+  }
+  EXPECT_EQ(failures, 0);
+  // The comparison means something only if many generated sequences are taken.
+  EXPECT_GT(taken, cases / 10);
+}
+
+// Prose where most runs begin no match: the runs give way to the DFA, which
+// goes on from where they stopped; where most runs match, they go on to the
+// end. Every operation keeps the machine's answers.
+TEST(ClassRunTest, GivingWayKeepsEveryAnswer) {
+  std::string prose;
+  oracle::Rng rng(7);
+  for (int word = 0; word < 3000; ++word) {
+    const int length = 1 + rng.Below(word % 50 == 0 ? 14 : 7);
+    for (int k = 0; k < length; ++k) prose += static_cast<char>((k == 0 && rng.OneIn(4) ? 'A' : 'a') + rng.Below(26));
+    prose += rng.OneIn(12) ? "\n" : rng.OneIn(8) ? ", " : " ";
+  }
+  const struct {
+    const char* pattern;
+    bool givesWay;
+  } rows[] = {
+      {"[a-z]{8,13}", true},
+      {"\\s+[A-Z][a-z]+\\s+", true},
+      {"\\w+\\s+\\w+", false},
+      {".{20}", false},
+  };
+  for (const auto& row : rows) {
+    auto re = MustCompile(row.pattern);
+    ASSERT_TRUE(re);
+    const ClassRun* run = RunOf(*re);
+    ASSERT_NE(run, nullptr) << row.pattern;
+    ClassRun::Tally tally;
+    int start = -1;
+    int end = -1;
+    int pos = 0;
+    ClassRun::Outcome outcome = ClassRun::Outcome::Match;
+    while (outcome == ClassRun::Outcome::Match && pos <= static_cast<int>(prose.size())) {
+      outcome = run->Search(prose, pos, false, tally, start, end);
+      pos = end > pos ? end : pos + 1;
+    }
+    EXPECT_EQ(outcome == ClassRun::Outcome::GaveWay, row.givesWay) << row.pattern;
+    EXPECT_EQ(tally.gaveWay, row.givesWay) << row.pattern;
+    if (outcome == ClassRun::Outcome::GaveWay) {
+      // No match begins between the search's start and where it stopped.
+      const std::optional<Positions> next = MachineSearch(*re, prose, pos > end ? end : pos);
+      ASSERT_TRUE(next) << row.pattern;
+      EXPECT_GE((*next)[0], start) << row.pattern;
+    }
+
+    const auto fast = re->FindAllStringIndex(prose, -1);
+    detail::ForceMachine(true);
+    const auto machine = re->FindAllStringIndex(prose, -1);
+    detail::ForceMachine(false);
+    ASSERT_TRUE(fast && machine) << row.pattern;
+    EXPECT_EQ(*fast, *machine) << row.pattern;
+  }
 }
 
 }  // namespace
