@@ -1,11 +1,12 @@
 // The prefilter's block kernels: many text positions tested at once for a
 // byte in a few ranges, or for a pair of bytes at two offsets, with SSE2 or,
-// chosen at run time, AVX2. They only find candidates; the caller checks
-// them, and scans one byte at a time what they leave: a text shorter than
-// one block (and its reach).
+// chosen at run time, AVX2 or AVX-512. They only find candidates; the
+// caller checks them, and scans one byte at a time what they leave: a text
+// shorter than one block (and its reach).
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 
 #include "Regexp/prefilter_select.h"
@@ -16,14 +17,24 @@ namespace regexp::detail::simd {
 // them every scan runs one byte at a time.
 bool Available();
 
-// Forces the baseline kernels (SSE2) even where AVX2 would run, for the
-// whole process: for tests, which run both ways, and for comparing the two.
+// The kernels' vector widths, narrowest first: SSE2 (16 bytes, the
+// baseline), AVX2 (32) and AVX-512 (64).
+enum class Width : std::uint8_t { Sse2, Avx2, Avx512 };
+
+// The widest kernels that the build and the processor have.
+Width WidestWidth();
+
+// Caps the kernels the scans run at `widest`, for the whole process: for
+// tests, which run every width the processor has, and for comparing them.
 // Scans already running finish with the kernels they took.
+void LimitWidth(Width widest);
+
+// LimitWidth(Width::Sse2) when on, no cap when off.
 void ForceBaseline(bool on);
 
-// Whether the scans run the AVX2 kernels: the build has them, the
-// processor has AVX2, and the baseline is not forced.
-bool Avx2Active();
+// The kernels the scans run: the widest the build and the processor have,
+// up to the cap.
+Width ActiveWidth();
 
 // The first position p >= at whose byte lies in one of the plan's ranges
 // (at most MaxVectorRanges). Scans whole blocks only, the last one ending

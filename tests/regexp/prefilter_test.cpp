@@ -2,12 +2,13 @@
 // place where the machine finds a match, an exact prefilter's MatchLengthAt
 // gives the machine's match, and Build declines patterns no scan can help.
 // Tables of patterns and texts first, then generated patterns and texts,
-// each with the AVX2 kernels (where the processor has them) and with the
-// SSE2 baseline forced.
+// each with every width of block kernels the processor has (SSE2, AVX2,
+// AVX-512).
 #include "Regexp/prefilter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,7 +27,10 @@ namespace {
 
 using detail::Prefilter;
 using oracle::Shown;
+using detail::simd::Width;
 using testing::Kernels;
+using testing::KernelWidths;
+using testing::WidthName;
 using testing::MustCompile;
 using testing::Show;
 
@@ -300,20 +304,34 @@ void CheckTables() {
 
 TEST(PrefilterTest, NeverPassesOverAMatchInTables) {
   MachineOnly machine;
-  for (const bool baseline : {false, true}) {
-    SCOPED_TRACE(baseline ? "baseline kernels" : "the processor's kernels");
-    Kernels kernels(baseline);
+  for (const Width width : KernelWidths()) {
+    SCOPED_TRACE(WidthName(width));
+    Kernels kernels(width);
     CheckTables();
   }
 }
 
-TEST(PrefilterTest, TheSwitchForcesTheBaselineKernels) {
-  {
-    Kernels kernels(true);
-    EXPECT_FALSE(detail::simd::Avx2Active());
+TEST(PrefilterTest, TheSwitchCapsTheKernelWidth) {
+  using detail::simd::ActiveWidth;
+  const std::vector<Width> widths = KernelWidths();
+  ASSERT_FALSE(widths.empty());
+  EXPECT_EQ(widths.front(), Width::Sse2);
+  EXPECT_EQ(widths.back(), detail::simd::WidestWidth());
+  const Width widest = !detail::simd::Available() ? Width::Sse2
+                       : detail::HasAvx512()      ? Width::Avx512
+                       : detail::HasAvx2()        ? Width::Avx2
+                                                  : Width::Sse2;
+  EXPECT_EQ(detail::simd::WidestWidth(), widest);
+  for (const Width cap : {Width::Sse2, Width::Avx2, Width::Avx512}) {
+    Kernels kernels(cap);
+    EXPECT_EQ(ActiveWidth(), std::min(cap, widest)) << WidthName(cap);
   }
-  Kernels kernels(false);
-  EXPECT_EQ(detail::simd::Avx2Active(), detail::simd::Available() && detail::HasAvx2());
+  {
+    detail::simd::ForceBaseline(true);
+    EXPECT_EQ(ActiveWidth(), Width::Sse2);
+    detail::simd::ForceBaseline(false);
+  }
+  EXPECT_EQ(ActiveWidth(), widest);
 }
 // Texts of a few hundred kilobytes where the bytes that look rarest in a
 // literal are everywhere: the scans measure the text, change their pair of
@@ -340,8 +358,8 @@ TEST(PrefilterTest, AdaptsToTheTextWithoutPassingAMatch) {
        "\u798F\u5C14\u6469\u65AF"},
       {"(?i)jerusalem", {"jerusale ", "JERUSA ", "erusalem "}, "jErUsAlEm"},
   };
-  for (const bool baseline : {false, true}) {
-    Kernels kernels(baseline);
+  for (const Width width : KernelWidths()) {
+    Kernels kernels(width);
     for (const auto& row : rows) {
       oracle::Rng rng(11);
       std::string text;
@@ -365,7 +383,7 @@ TEST(PrefilterTest, AdaptsToTheTextWithoutPassingAMatch) {
              at = b.prefilter->Next(text, at + 1)) {
           if (b.prefilter->MatchLengthAt(text, at, false) >= 0) found.push_back(at);
         }
-        EXPECT_EQ(found, expected) << row.pattern << (baseline ? " baseline" : "");
+        EXPECT_EQ(found, expected) << row.pattern << " " << WidthName(width);
       }
     }
   }
@@ -474,9 +492,9 @@ int CheckGenerated(long cases, int& built, int& exact) {
 TEST(PrefilterTest, NeverPassesOverAMatchOnGeneratedCases) {
   MachineOnly machine;
   const long cases = oracle::CasesFromEnvironment(1500);
-  for (const bool baseline : {false, true}) {
-    SCOPED_TRACE(baseline ? "baseline kernels" : "the processor's kernels");
-    Kernels kernels(baseline);
+  for (const Width width : KernelWidths()) {
+    SCOPED_TRACE(WidthName(width));
+    Kernels kernels(width);
     int built = 0;
     int exact = 0;
     CheckGenerated(cases, built, exact);

@@ -4,7 +4,7 @@
 // a page ends and the next page cannot be read. A scan must report every
 // candidate, in order, skip none, and never read past the text; the block
 // kernels must leave nothing to the byte-at-a-time scan once a block fits.
-// Each with the processor's kernels and with the SSE2 baseline forced.
+// Each with every width of block kernels the processor has.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,7 +35,10 @@ using detail::PairKey;
 using detail::PairScan;
 using detail::Prefilter;
 using detail::ScanPlan;
+using detail::simd::Width;
 using testing::Kernels;
+using testing::KernelWidths;
+using testing::WidthName;
 
 constexpr auto npos = std::string_view::npos;
 
@@ -139,8 +142,9 @@ void ForEachText(std::size_t maxLength, std::size_t reach, char filler, char den
   }
 }
 
-// Lengths that take the texts through the rounds of four wide blocks.
-constexpr std::size_t KernelLengths = 170;
+// Lengths that take the texts through the rounds of four of the widest
+// blocks (64 bytes), after the block that aligns them, with every reach.
+constexpr std::size_t KernelLengths = 6 * 64 + 40;
 
 TEST(PrefilterTextEndTest, PairKernelReportsEveryCandidateInTheText) {
   struct Row {
@@ -158,10 +162,10 @@ TEST(PrefilterTextEndTest, PairKernelReportsEveryCandidateInTheText) {
       {0, 3, {{'I', 'I', 'c', 'c'}, {'q', 'Q', 'z', 'z'}, {'k', 'K', 's', 0x7F}}},
   };
   TextAtPageEnd page;
-  for (const bool baseline : {false, true}) {
-    Kernels kernels(baseline);
+  for (const Width width : KernelWidths()) {
+    Kernels kernels(width);
     for (const Row& row : rows) {
-      SCOPED_TRACE(::testing::Message() << (baseline ? "baseline" : "processor's") << " kernels, offsets "
+      SCOPED_TRACE(::testing::Message() << WidthName(width) << " kernels, offsets "
                                         << row.offsetA << "," << row.offsetB);
       PairScan pair;
       pair.offsetA = row.offsetA;
@@ -197,9 +201,9 @@ TEST(PrefilterTextEndTest, RangeKernelReportsEveryCandidateInTheText) {
   ScanPlan plan;
   plan.ranges = {{'0', '9'}, {'q', 'q'}, {0xD0, 0xD1}};
   TextAtPageEnd page;
-  for (const bool baseline : {false, true}) {
-    SCOPED_TRACE(baseline ? "baseline kernels" : "the processor's kernels");
-    Kernels kernels(baseline);
+  for (const Width width : KernelWidths()) {
+    SCOPED_TRACE(WidthName(width));
+    Kernels kernels(width);
     const auto plant = [](std::string& text, std::size_t at) { text[at] = '\xD1'; };
     ForEachText(KernelLengths, 0, 'Q', '7', plant, [&](const std::string& original) {
       const std::string_view text = page.Place(original);
@@ -238,10 +242,10 @@ TEST(PrefilterTextEndTest, NextFindsEveryLiteralUpToTheLastByte) {
   };
   constexpr std::size_t MaxLength = 80;
   TextAtPageEnd page;
-  for (const bool baseline : {false, true}) {
-    Kernels kernels(baseline);
+  for (const Width width : KernelWidths()) {
+    Kernels kernels(width);
     for (const auto& row : rows) {
-      SCOPED_TRACE(::testing::Message() << (baseline ? "baseline" : "processor's") << " kernels, /"
+      SCOPED_TRACE(::testing::Message() << WidthName(width) << " kernels, /"
                                         << row.pattern << "/");
       const std::shared_ptr<Regexp> re = testing::MustCompile(row.pattern);
       ASSERT_TRUE(re);

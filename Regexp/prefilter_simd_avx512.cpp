@@ -1,0 +1,48 @@
+// The prefilter's block kernels 64 bytes at a time with AVX-512 (F and BW),
+// their comparisons giving masks: one compare within another's mask tests
+// both sides of a pair at once. This file is compiled for AVX-512BW; its
+// kernels run only on processors that have it.
+#include "Regexp/prefilter_simd_blocks.h"
+
+#include <immintrin.h>
+
+#if !defined(__AVX512F__) || !defined(__AVX512BW__)
+#error "prefilter_simd_avx512.cpp must be compiled for AVX-512F and AVX-512BW"
+#endif
+
+namespace regexp::detail::simd {
+namespace {
+
+struct Avx512 {
+  static constexpr std::size_t Width = 64;
+  using Vec = __m512i;
+  using Hits = __mmask64;  // a bit per byte that fits
+
+  static Vec Splat(std::uint8_t b) { return _mm512_set1_epi8(static_cast<char>(b)); }
+  static Vec Load(const unsigned char* p) { return _mm512_loadu_si512(p); }
+  static Vec OrBytes(Vec x, Vec y) { return _mm512_or_si512(x, y); }
+  static Vec SubBytes(Vec x, Vec y) { return _mm512_sub_epi8(x, y); }
+  static Hits Eq(Vec x, Vec y) { return _mm512_cmpeq_epi8_mask(x, y); }
+  static Hits EqWithin(Hits within, Vec x, Vec y) {
+    return _mm512_mask_cmpeq_epi8_mask(within, x, y);
+  }
+  static Hits AtMost(Vec x, Vec y) { return _mm512_cmple_epu8_mask(x, y); }
+  static Hits Or(Hits h, Hits g) { return h | g; }
+  static Hits None() { return 0; }
+  static bool Any(Hits h) { return h != 0; }
+  static std::uint64_t Bits(Hits h) { return h; }
+};
+
+}  // namespace
+
+std::size_t avx512::FindPair(const PairKernel& pair, const unsigned char* text,
+                             std::size_t size, std::size_t& at) {
+  return FindPairWith<Avx512>(pair, text, size, at);
+}
+
+std::size_t avx512::FindInRanges(const RangeKernel& ranges, const unsigned char* text,
+                                 std::size_t size, std::size_t& at) {
+  return FindInRangesWith<Avx512>(ranges, text, size, at);
+}
+
+}  // namespace regexp::detail::simd

@@ -1,0 +1,65 @@
+// The seam between the prefilter's scans and its block kernels, which come
+// in one width per file, each file compiled for its own instruction set:
+// SSE2 (16 bytes, the x86-64 baseline), AVX2 (32) and AVX-512 (64), the
+// wide ones run only on processors that have them. The arguments are plain
+// bytes and counts, and a kernel file uses no inline function of the
+// standard library, so that no copy of one compiled for a wider set can
+// stand in for the baseline's at link time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "Regexp/prefilter_select.h"
+
+namespace regexp::detail::simd {
+
+// A kernel's answer when its blocks hold no candidate.
+inline constexpr std::size_t NoCandidate = ~std::size_t{0};
+
+// How the keys of a pair scan compare a side: one byte (None); two bytes
+// that differ in one bit, as a letter and its capital often do in their
+// last byte, compared at once with that bit set on both (OneBit); or two
+// bytes compared apart (Two).
+enum class Fold : std::uint8_t { None, OneBit, Two };
+
+// A pair scan for the kernels: per key the four bytes its comparisons use,
+// for each side the byte and the second byte, or under OneBit the byte
+// with the bit set and the bit.
+struct PairKernel {
+  std::size_t offsetA = 0, offsetB = 0;
+  std::size_t keyCount = 0;  // 1 to MaxVectorKeys
+  Fold fold = Fold::None;
+  std::uint8_t keys[MaxVectorKeys][4] = {};
+};
+
+// A byte-set scan for the kernels: each range as its low end and its width
+// (hi - lo).
+struct RangeKernel {
+  std::size_t count = 0;  // 1 to MaxVectorRanges
+  std::uint8_t lo[MaxVectorRanges] = {};
+  std::uint8_t width[MaxVectorRanges] = {};
+};
+
+// Each width's kernels, as FindPair and FindInRanges in prefilter_simd.h
+// describe them, but answering NoCandidate for none.
+namespace sse2 {
+std::size_t FindPair(const PairKernel& pair, const unsigned char* text, std::size_t size,
+                     std::size_t& at);
+std::size_t FindInRanges(const RangeKernel& ranges, const unsigned char* text, std::size_t size,
+                         std::size_t& at);
+}  // namespace sse2
+namespace avx2 {
+std::size_t FindPair(const PairKernel& pair, const unsigned char* text, std::size_t size,
+                     std::size_t& at);
+std::size_t FindInRanges(const RangeKernel& ranges, const unsigned char* text, std::size_t size,
+                         std::size_t& at);
+}  // namespace avx2
+namespace avx512 {
+std::size_t FindPair(const PairKernel& pair, const unsigned char* text, std::size_t size,
+                     std::size_t& at);
+std::size_t FindInRanges(const RangeKernel& ranges, const unsigned char* text, std::size_t size,
+                         std::size_t& at);
+}  // namespace avx512
+
+}  // namespace regexp::detail::simd
