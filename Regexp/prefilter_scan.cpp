@@ -18,8 +18,8 @@ constexpr auto npos = std::string_view::npos;
 // The memchr scan for a literal's rarest byte gives way to the pair scan
 // once this many candidates have failed at fewer than this many bytes apart
 // on average: each memchr call and check of a candidate has a fixed cost,
-// which only long runs without candidates repay. The pair kernels read some
-// two thirds as fast as memchr but stop far less often, and come out ahead
+// which only long runs without candidates repay. The pair kernels read
+// somewhat slower than memchr but stop far less often, and come out ahead
 // below about 2 KiB between candidates.
 constexpr std::size_t RareMissesToCheck = 8;
 constexpr std::size_t RareMissDistance = 2048;

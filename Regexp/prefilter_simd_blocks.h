@@ -83,7 +83,7 @@ std::size_t ScanBlocks(std::size_t& at, std::size_t size, std::size_t reach,
 template <class V, Fold F, bool First>
 typename V::Hits SideHits(typename V::Hits within, typename V::Vec v, typename V::Vec k0,
                           typename V::Vec k1) {
-  const auto eq = [&within](typename V::Vec x, typename V::Vec y) {
+  const auto eq = [&](typename V::Vec x, typename V::Vec y) {
     if constexpr (First) return V::Eq(x, y);
     else return V::EqWithin(within, x, y);
   };
@@ -106,7 +106,7 @@ std::size_t FindPairKeys(const PairKernel& pair, const unsigned char* text, std:
     const typename V::Vec vb = V::Load(b + i);
     typename V::Hits hits = V::None();
     for (std::size_t k = 0; k < K; ++k) {
-      const auto sideA = SideHits<V, F, true>(hits, va, keys[k][0], keys[k][1]);
+      const auto sideA = SideHits<V, F, true>(V::None(), va, keys[k][0], keys[k][1]);
       hits = V::Or(hits, SideHits<V, F, false>(sideA, vb, keys[k][2], keys[k][3]));
     }
     return hits;
