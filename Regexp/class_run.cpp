@@ -34,7 +34,9 @@ bool SameCharacter(const Node* a, const Node* b) {
                     (a->flags & regexp::FoldCase) == (b->flags & regexp::FoldCase));
 }
 
-bool PrefersFewer(const Node* n) { return (n->flags & NonGreedy) != 0; }
+bool PrefersFewer(const Node* n) {
+  return (n->flags & NonGreedy) != 0;
+}
 
 // One character repeated: at least min times, at most max (-1 for no
 // bound); `fixed` when min == max, so that its preference means nothing.
@@ -207,8 +209,8 @@ bool ClassRun::Run::MemberAt(const unsigned char* data, int size, int p, int& wi
       return Contains((b & 0x0F) << 12 | (data[p + 1] & 0x3F) << 6 | (data[p + 2] & 0x3F));
     }
   }
-  const utf8::Decoded d = utf8::DecodeRune(data, static_cast<std::size_t>(size),
-                                           static_cast<std::size_t>(p));
+  const utf8::Decoded d =
+      utf8::DecodeRune(data, static_cast<std::size_t>(size), static_cast<std::size_t>(p));
   width = d.width;
   return Contains(d.rune);
 }
@@ -275,13 +277,15 @@ ClassRun::Outcome ClassRun::Search(std::string_view text, int pos, bool longest,
                               ? SearchOne(data, size, pos, longest, tally, start, end)
                               : SearchSequence(data, size, pos, longest, tally, start, end);
   if (outcome == Outcome::Match) ++tally.found;
-  tally.scanned += (outcome == Outcome::NoMatch ? size : outcome == Outcome::Match ? end : start) -
+  tally.scanned += (outcome == Outcome::NoMatch ? size
+                    : outcome == Outcome::Match ? end
+                                                : start) -
                    pos;
   return outcome;
 }
 
-ClassRun::Outcome ClassRun::SearchOne(const unsigned char* data, int size, int pos,
-                                      bool longest, Tally& tally, int& start, int& end) const {
+ClassRun::Outcome ClassRun::SearchOne(const unsigned char* data, int size, int pos, bool longest,
+                                      Tally& tally, int& start, int& end) const {
   const Run& run = runs_.front();
   // A match takes as many characters as it can, up to max; one that
   // prefers fewer takes min, unless the mode wants the longest match.
@@ -306,8 +310,7 @@ ClassRun::Outcome ClassRun::SearchOne(const unsigned char* data, int size, int p
 }
 
 ClassRun::Outcome ClassRun::SearchSequence(const unsigned char* data, int size, int pos,
-                                           bool longest, Tally& tally, int& start,
-                                           int& end) const {
+                                           bool longest, Tally& tally, int& start, int& end) const {
   const Run& first = runs_.front();
   const Run& last = runs_.back();
   const int lastLimit = last.fewer && !longest ? last.min : last.max < 0 ? INT_MAX : last.max;

@@ -70,8 +70,8 @@ class ClassRun {
   explicit ClassRun(std::vector<Run> runs) : runs_(std::move(runs)) {}
   Outcome SearchOne(const unsigned char* data, int size, int pos, bool longest, Tally& tally,
                     int& start, int& end) const;
-  Outcome SearchSequence(const unsigned char* data, int size, int pos, bool longest,
-                         Tally& tally, int& start, int& end) const;
+  Outcome SearchSequence(const unsigned char* data, int size, int pos, bool longest, Tally& tally,
+                         int& start, int& end) const;
 
   std::vector<Run> runs_;
 };

@@ -50,7 +50,7 @@ class OnePass {
   static void SetSlots(std::uint32_t slots, int pos, std::span<int> caps);
 
   std::size_t numClasses_;
-  std::vector<Rune> starts_;  // first rune of every class but the first
+  std::vector<Rune> starts_;     // first rune of every class but the first
   std::vector<Action> table_;    // node * numClasses_ + class
   std::vector<Action> matches_;  // per node
   // Classes of the runes below 0x800 (the one- and two-byte characters),

@@ -16,6 +16,7 @@
 #include "Regexp/machine.h"
 #include "Regexp/record.h"
 #include "Regexp/regexp.h"
+#include "tests/regexp/machine_search.h"
 #include "tests/regexp/oracle/generate.h"
 #include "tests/regexp/support.h"
 
@@ -24,23 +25,9 @@ namespace {
 
 using detail::Backtracker;
 using oracle::Shown;
+using testing::MachineSearch;
 using testing::MustCompile;
 using testing::Show;
-
-// The machine's answer for a search of text from pos, reporting ncap
-// positions, run directly so that no faster executor takes part.
-std::optional<Positions> MachineSearch(const Regexp& re, std::string_view text, int pos, int ncap) {
-  std::unique_ptr<detail::Machine> m = regexp::detail::RecordOf(re).get();
-  m->inputString.reset(text);
-  m->init(ncap);
-  std::optional<Positions> result;
-  if (m->match(m->inputString, pos)) {
-    const std::span<const int> caps = m->captures();
-    result.emplace(caps.begin(), caps.end());
-  }
-  regexp::detail::RecordOf(re).put(std::move(m));
-  return result;
-}
 
 // The machine's answer for a match that must begin at pos: its leftmost
 // match from pos, if that begins at pos (a match beginning at pos is the

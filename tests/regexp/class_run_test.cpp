@@ -6,16 +6,15 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "Regexp/exec.h"
-#include "Regexp/machine.h"
 #include "Regexp/record.h"
 #include "Regexp/regexp.h"
 #include "Regexp/strategy.h"
+#include "tests/regexp/machine_search.h"
 #include "tests/regexp/oracle/generate.h"
 #include "tests/regexp/support.h"
 
@@ -24,25 +23,13 @@ namespace {
 
 using detail::ClassRun;
 using oracle::Shown;
+using testing::MachineSearch;
 using testing::MustCompile;
 using testing::Show;
 
-// The machine's leftmost match of text from pos, whole match only.
-std::optional<Positions> MachineSearch(const Regexp& re, std::string_view text, int pos) {
-  const detail::Record& rec = detail::RecordOf(re);
-  std::unique_ptr<detail::Machine> m = rec.get();
-  m->inputString.reset(text);
-  m->init(2);
-  std::optional<Positions> result;
-  if (m->match(m->inputString, pos)) {
-    const std::span<const int> caps = m->captures();
-    result.emplace(caps.begin(), caps.end());
-  }
-  rec.put(std::move(m));
-  return result;
+const ClassRun* RunOf(const Regexp& re) {
+  return detail::RecordOf(re).plan->classRun();
 }
-
-const ClassRun* RunOf(const Regexp& re) { return detail::RecordOf(re).plan->classRun(); }
 
 // Compares the run's answer with the machine's from every position of
 // text. Returns the number of differences.
@@ -60,9 +47,10 @@ int CompareEverywhere(const Regexp& re, std::string_view text) {
     ClassRun::Tally tally;
     const ClassRun::Outcome outcome =
         run->Search(text, pos, detail::RecordOf(re).longest, tally, start, end);
-    EXPECT_NE(outcome, ClassRun::Outcome::GaveWay) << "a fresh tally gives way only after dozens of runs";
+    EXPECT_NE(outcome, ClassRun::Outcome::GaveWay)
+        << "a fresh tally gives way only after dozens of runs";
     if (outcome == ClassRun::Outcome::Match) got = Positions{start, end};
-    const std::optional<Positions> want = MachineSearch(re, text, pos);
+    const std::optional<Positions> want = MachineSearch(re, text, pos, 2);
     if (Show(got) != Show(want)) {
       ++failures;
       ADD_FAILURE() << "/" << Shown(re.String()) << "/"
@@ -79,16 +67,34 @@ TEST(ClassRunTest, WhichPatternsItTakes) {
     const char* pattern;
     bool run;
   } rows[] = {
-      {"\\w+", true},         {"[a-z]{3,8}", true},     {".{1000}", true},
-      {"\\p{L}*?", true},     {"[^\\n]{2,}", true},     {"(?i)k+", true},
-      {"\\d?", true},         {"[0-9a-f]{4}", true},    {"(?s).*", true},
-      {"\\w\\w+", true},      {"a\\w+", false},         {"(\\w+)", false},
-      {"\\b\\w+", false},     {"\\w+\\d", false},       {"\\w+|\\d", false},
-      {"(?:\\w\\d)+", false}, {"[a-z]+[a-z]*?", false}, {"^\\w+", false},
+      {"\\w+", true},
+      {"[a-z]{3,8}", true},
+      {".{1000}", true},
+      {"\\p{L}*?", true},
+      {"[^\\n]{2,}", true},
+      {"(?i)k+", true},
+      {"\\d?", true},
+      {"[0-9a-f]{4}", true},
+      {"(?s).*", true},
+      {"\\w\\w+", true},
+      {"a\\w+", false},
+      {"(\\w+)", false},
+      {"\\b\\w+", false},
+      {"\\w+\\d", false},
+      {"\\w+|\\d", false},
+      {"(?:\\w\\d)+", false},
+      {"[a-z]+[a-z]*?", false},
+      {"^\\w+", false},
       // Runs of several classes, each sharing no character with the next.
-      {"\\w+\\s+\\w+", true}, {"[A-Z][a-z]+", true},      {"\\s+[A-Z][a-z]+\\s+", true},
-      {"[0-9]{4}-[0-9]{2}", true}, {"\\w+?\\s\\w{2,3}?", true}, {"\\w+\\s*\\w+", false},
-      {"[a-z]+[a-c]", false},      {"\\d+:\\d+x*", false},     {"[a-z]+\\.com", false},
+      {"\\w+\\s+\\w+", true},
+      {"[A-Z][a-z]+", true},
+      {"\\s+[A-Z][a-z]+\\s+", true},
+      {"[0-9]{4}-[0-9]{2}", true},
+      {"\\w+?\\s\\w{2,3}?", true},
+      {"\\w+\\s*\\w+", false},
+      {"[a-z]+[a-c]", false},
+      {"\\d+:\\d+x*", false},
+      {"[a-z]+\\.com", false},
   };
   for (const auto& row : rows) {
     auto re = MustCompile(row.pattern);
@@ -104,10 +110,27 @@ TEST(ClassRunTest, KnownTexts) {
       "ab1 \xC3\xA9t\xC3\xA9 \xD0\xBA\xD1\x8F\xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x98\x80x"
       "\xED\xA0\x80y\xC0\x80z\x80\n\xE2\x84\xAAk_\xE4\xB8";
   const char* patterns[] = {
-      "\\w+",        "\\w{2,3}",  "\\w{2,3}?", "\\p{L}+",        "\\p{Han}{1,2}", "[^a-z ]+",
-      ".{3}",        "(?s).{2}?", ".*",        "\\x{FFFD}+",     "(?i)k+",        "\\S{2,}",
-      "[\\x{80}-\\x{10FFFF}]+", "\\p{L}*?", "\\d?",  "[^\\n]{4,6}", "\\p{Cyrillic}{2}",
-      "\\w+\\s+\\w+", "\\p{L}{2,3}\\P{L}+?", "[A-Z\\x{C9}][a-z\\x{E9}]+", "\\w+\\W\\w{1,2}?",
+      "\\w+",
+      "\\w{2,3}",
+      "\\w{2,3}?",
+      "\\p{L}+",
+      "\\p{Han}{1,2}",
+      "[^a-z ]+",
+      ".{3}",
+      "(?s).{2}?",
+      ".*",
+      "\\x{FFFD}+",
+      "(?i)k+",
+      "\\S{2,}",
+      "[\\x{80}-\\x{10FFFF}]+",
+      "\\p{L}*?",
+      "\\d?",
+      "[^\\n]{4,6}",
+      "\\p{Cyrillic}{2}",
+      "\\w+\\s+\\w+",
+      "\\p{L}{2,3}\\P{L}+?",
+      "[A-Z\\x{C9}][a-z\\x{E9}]+",
+      "\\w+\\W\\w{1,2}?",
       "\\S+\\s+\\S{3}",
   };
   for (const char* pattern : patterns) {
@@ -122,20 +145,33 @@ TEST(ClassRunTest, KnownTexts) {
 TEST(ClassRunTest, GeneratedRepetitionsAgreeWithTheMachine) {
   oracle::Rng rng(oracle::SeedFromEnvironment(20261218));
   const long cases = oracle::CasesFromEnvironment(3000);
-  const char* classes[] = {"a",      "\\w",         "\\W",     ".",       "(?s:.)", "[a-c]",
-                           "[^a-c]", "\\p{L}",      "\\p{Lu}", "\\s",     "\\d",    "(?i:k)",
-                           "(?i:é)", "[\\x{80}-\\x{FFFF}]", "\\x{FFFD}", "[^\\n\\r ]"};
+  const char* classes[] = {
+      "a",         "\\w",       "\\W", ".",   "(?s:.)", "[a-c]",  "[^a-c]",
+      "\\p{L}",    "\\p{Lu}",   "\\s", "\\d", "(?i:k)", "(?i:é)", "[\\x{80}-\\x{FFFF}]",
+      "\\x{FFFD}", "[^\\n\\r ]"};
   int failures = 0;
   for (long i = 0; i < cases && failures < 10; ++i) {
     std::string pattern = classes[rng.Below(std::size(classes))];
     const int min = rng.Below(4);
     int max = -1;  // the most characters a match may take; -1 for no bound
     switch (rng.Below(6)) {
-      case 0: pattern += "*"; break;
-      case 1: pattern += "+"; break;
-      case 2: pattern += "?"; max = 1; break;
-      case 3: pattern += "{" + std::to_string(min) + "}"; max = min; break;
-      case 4: pattern += "{" + std::to_string(min) + ",}"; break;
+      case 0:
+        pattern += "*";
+        break;
+      case 1:
+        pattern += "+";
+        break;
+      case 2:
+        pattern += "?";
+        max = 1;
+        break;
+      case 3:
+        pattern += "{" + std::to_string(min) + "}";
+        max = min;
+        break;
+      case 4:
+        pattern += "{" + std::to_string(min) + ",}";
+        break;
       default:
         max = min + rng.Below(4);
         pattern += "{" + std::to_string(min) + "," + std::to_string(max) + "}";
@@ -160,8 +196,9 @@ TEST(ClassRunTest, GeneratedSequencesAgreeWithTheMachine) {
   oracle::Rng rng(oracle::SeedFromEnvironment(20261219));
   const long cases = oracle::CasesFromEnvironment(3000);
   // Classes that share characters with some of the others and not with the rest.
-  const char* classes[] = {"a", "b",  "\\w", "\\W",    "\\s",    "\\S",         "\\d",   "[a-c]",
-                           "[^a-c]", "\\p{L}", "\\P{L}", "(?i:k)", "\\x{FFFD}", "[\\x{80}-\\x{FFFF}]"};
+  const char* classes[] = {
+      "a",     "b",      "\\w",    "\\W",    "\\s",    "\\S",       "\\d",
+      "[a-c]", "[^a-c]", "\\p{L}", "\\P{L}", "(?i:k)", "\\x{FFFD}", "[\\x{80}-\\x{FFFF}]"};
   const char* counts[] = {"", "+", "+?", "{2}", "{1,2}", "{1,3}?", "{2,}", "*", "?"};
   int failures = 0;
   int taken = 0;
@@ -192,7 +229,8 @@ TEST(ClassRunTest, GivingWayKeepsEveryAnswer) {
   oracle::Rng rng(7);
   for (int word = 0; word < 3000; ++word) {
     const int length = 1 + rng.Below(word % 50 == 0 ? 14 : 7);
-    for (int k = 0; k < length; ++k) prose += static_cast<char>((k == 0 && rng.OneIn(4) ? 'A' : 'a') + rng.Below(26));
+    for (int k = 0; k < length; ++k)
+      prose += static_cast<char>((k == 0 && rng.OneIn(4) ? 'A' : 'a') + rng.Below(26));
     prose += rng.OneIn(12) ? "\n" : rng.OneIn(8) ? ", " : " ";
   }
   const struct {
@@ -222,7 +260,7 @@ TEST(ClassRunTest, GivingWayKeepsEveryAnswer) {
     EXPECT_EQ(tally.gaveWay, row.givesWay) << row.pattern;
     if (outcome == ClassRun::Outcome::GaveWay) {
       // No match begins between the search's start and where it stopped.
-      const std::optional<Positions> next = MachineSearch(*re, prose, pos > end ? end : pos);
+      const std::optional<Positions> next = MachineSearch(*re, prose, pos > end ? end : pos, 2);
       ASSERT_TRUE(next) << row.pattern;
       EXPECT_GE((*next)[0], start) << row.pattern;
     }

@@ -7,14 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "Regexp/machine.h"
 #include "Regexp/record.h"
 #include "Regexp/regexp.h"
+#include "tests/regexp/machine_search.h"
 #include "tests/regexp/oracle/generate.h"
 #include "tests/regexp/support.h"
 
@@ -23,25 +22,11 @@ namespace {
 
 using detail::OnePass;
 using oracle::Shown;
+using testing::MachineSearch;
 using testing::MustCompile;
 using testing::Show;
 
 constexpr std::uint16_t MultiLine = Perl & ~OneLine;
-
-// The machine's leftmost-first match of text from pos with every group.
-std::optional<Positions> MachineSearch(const Regexp& re, std::string_view text, int pos) {
-  const detail::Record& rec = detail::RecordOf(re);
-  std::unique_ptr<detail::Machine> m = rec.get();
-  m->inputString.reset(text);
-  m->init(rec.prog.numCap);
-  std::optional<Positions> result;
-  if (m->match(m->inputString, pos)) {
-    const std::span<const int> caps = m->captures();
-    result.emplace(caps.begin(), caps.end());
-  }
-  rec.put(std::move(m));
-  return result;
-}
 
 std::optional<OnePass> Table(const Regexp& re) {
   const detail::Prog& prog = detail::RecordOf(re).prog;
@@ -64,7 +49,8 @@ int CompareMatches(const OnePass& table, const Regexp& re, const std::string& te
   int failures = 0;
   const int size = static_cast<int>(text.size());
   for (int pos = 0; pos <= size;) {
-    const std::optional<Positions> want = MachineSearch(re, text, pos);
+    const std::optional<Positions> want =
+        MachineSearch(re, text, pos, detail::RecordOf(re).prog.numCap);
     if (!want) break;
     const std::optional<Positions> got = Groups(table, re, text, (*want)[0], (*want)[1]);
     if (Show(got) != Show(want)) {
@@ -121,7 +107,10 @@ TEST(OnePassTest, GroupsOfEveryMatchAreTheMachines) {
       {"(?i)(ß+)(κ)|(\\x{1F600})", Perl, "SSßẞΚκ \xF0\x9F\x98\x80 ßK"},
       {"([^a])([a-z]*)", Perl, "\xC3\xA9t\xC3\xA9 \xE4\xB8\xAD\xE6\x96\x87 abc"},
       // A byte that is not UTF-8 reads as U+FFFD.
-      {"(\\x{FFFD})(b*)", Perl, "a\xFF" "bb\xC3" "b"},
+      {"(\\x{FFFD})(b*)", Perl,
+       "a\xFF"
+       "bb\xC3"
+       "b"},
       // Conditions before, between and after the characters.
       {"\\b(\\w+)\\b", Perl, "one two_3 \xC3\xA9t\xC3\xA9"},
       {"(?m)^(\\w+)$", MultiLine, "ab\ncd ef\ngh"},
