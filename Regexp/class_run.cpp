@@ -170,8 +170,9 @@ std::optional<ClassRun> ClassRun::Find(const Node* simplified, const Prog& prog,
 
 ClassRun::Run::Run(const Inst& reading) : inst(reading) {
   for (Rune r = 0; r < RuneSelf; ++r) ascii[static_cast<std::size_t>(r)] = Accepts(inst, r);
-  if (inst.op == InstOp::Rune && inst.runes.size() != 1) {
-    // Ranges as (lo, hi) pairs; folding applies only to a single rune.
+  // Ranges as (lo, hi) pairs; folding applies only to a single rune. Ranges
+  // of ASCII only need no table beyond the first.
+  if (inst.op == InstOp::Rune && inst.runes.size() != 1 && inst.runes.back() >= RuneSelf) {
     plane.assign(PlaneRunes / 64, 0);
     for (std::size_t i = 0; i + 1 < inst.runes.size(); i += 2) {
       const Rune hi = std::min<Rune>(inst.runes[i + 1], PlaneRunes - 1);
