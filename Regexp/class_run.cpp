@@ -271,22 +271,44 @@ bool GiveWay(ClassRun::Tally& tally, int pos, int p) {
 }  // namespace
 
 ClassRun::Outcome ClassRun::Search(std::string_view text, int pos, bool longest, Tally& tally,
-                                   int& start, int& end) const {
-  const auto* data = reinterpret_cast<const unsigned char*>(text.data());
-  const int size = static_cast<int>(text.size());
+                                   int& start, int& end, const Prefilter* skip) const {
   const Outcome outcome = runs_.size() == 1
-                              ? SearchOne(data, size, pos, longest, tally, start, end)
-                              : SearchSequence(data, size, pos, longest, tally, start, end);
+                              ? SearchOne(text, pos, longest, tally, start, end, skip)
+                              : SearchSequence(text, pos, longest, tally, start, end, skip);
   if (outcome == Outcome::Match) ++tally.found;
-  tally.scanned += (outcome == Outcome::NoMatch ? size
-                    : outcome == Outcome::Match ? end
-                                                : start) -
-                   pos;
+  const int stop = outcome == Outcome::NoMatch ? static_cast<int>(text.size())
+                   : outcome == Outcome::Match ? end
+                                               : start;
+  tally.scanned += stop - pos;
   return outcome;
 }
 
-ClassRun::Outcome ClassRun::SearchOne(const unsigned char* data, int size, int pos, bool longest,
-                                      Tally& tally, int& start, int& end) const {
+void ClassRun::NextStart(std::string_view text, int& p, const Prefilter* skip) const {
+  const auto* data = reinterpret_cast<const unsigned char*>(text.data());
+  const int size = static_cast<int>(text.size());
+  if (skip == nullptr) {
+    SkipOthers(runs_.front(), data, size, p);
+    return;
+  }
+  // No match begins before the place the prefilter gives; one that begins
+  // there begins with a member.
+  int width = 0;
+  while (p < size) {
+    const std::size_t q = skip->Next(text, static_cast<std::size_t>(p));
+    if (q >= text.size()) {
+      p = size;
+      return;
+    }
+    p = static_cast<int>(q);
+    if (runs_.front().MemberAt(data, size, p, width)) return;
+    p += width;
+  }
+}
+
+ClassRun::Outcome ClassRun::SearchOne(std::string_view text, int pos, bool longest, Tally& tally,
+                                      int& start, int& end, const Prefilter* skip) const {
+  const auto* data = reinterpret_cast<const unsigned char*>(text.data());
+  const int size = static_cast<int>(text.size());
   const Run& run = runs_.front();
   // A match takes as many characters as it can, up to max; one that
   // prefers fewer takes min, unless the mode wants the longest match.
@@ -301,7 +323,7 @@ ClassRun::Outcome ClassRun::SearchOne(const unsigned char* data, int size, int p
     // Shorter than a match: no match begins inside it either, since every
     // later start has a shorter run. Go on at the next member after it.
     p = q;
-    SkipOthers(run, data, size, p);
+    NextStart(text, p, skip);
     if (p >= size) return Outcome::NoMatch;
     if (GiveWay(tally, pos, p)) {
       start = p;
@@ -310,15 +332,19 @@ ClassRun::Outcome ClassRun::SearchOne(const unsigned char* data, int size, int p
   }
 }
 
-ClassRun::Outcome ClassRun::SearchSequence(const unsigned char* data, int size, int pos,
-                                           bool longest, Tally& tally, int& start, int& end) const {
+ClassRun::Outcome ClassRun::SearchSequence(std::string_view text, int pos, bool longest,
+                                           Tally& tally, int& start, int& end,
+                                           const Prefilter* skip) const {
+  const auto* data = reinterpret_cast<const unsigned char*>(text.data());
+  const int size = static_cast<int>(text.size());
   const Run& first = runs_.front();
   const Run& last = runs_.back();
   const int lastLimit = last.fewer && !longest ? last.min : last.max < 0 ? INT_MAX : last.max;
   for (int p = pos;;) {
-    SkipOthers(first, data, size, p);
+    NextStart(text, p, skip);
     if (p >= size) return Outcome::NoMatch;
-    // The whole run of the first class from p; a match can begin only in it.
+    // The run of the first class from p, which no match begins before; a
+    // match can begin only in it.
     const int runStart = p;
     const int length = Extend(first, data, size, p, INT_MAX);
     // The runs of the classes after it: each whole within its bounds, but
@@ -334,7 +360,7 @@ ClassRun::Outcome ClassRun::SearchSequence(const unsigned char* data, int size, 
     const int most = first.max < 0 ? length : std::min(length, first.max);
     if (fits && most >= first.min) {
       int s = runStart;
-      for (int skip = length - most; skip > 0; --skip) s += Width(data, size, s);
+      for (int n = length - most; n > 0; --n) s += Width(data, size, s);
       start = s;
       end = q;
       return Outcome::Match;

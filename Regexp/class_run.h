@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Regexp/alphabet.h"
+#include "Regexp/prefilter.h"
 #include "Regexp/syntax/ast.h"
 #include "Regexp/syntax/prog.h"
 
@@ -45,8 +46,10 @@ class ClassRun {
   // leftmost-longest when `longest` is set: Match with its bounds in start
   // and end, NoMatch, or GaveWay (from then on for the tally's operation)
   // with start where the search must go on: no match begins before it.
+  // `skip`, the pattern's prefilter when it has one, takes the search from
+  // one place where a match can begin to the next.
   Outcome Search(std::string_view text, int pos, bool longest, Tally& tally, int& start,
-                 int& end) const;
+                 int& end, const Prefilter* skip = nullptr) const;
 
  private:
   // One class and how many of its characters in a row.
@@ -68,10 +71,12 @@ class ClassRun {
   };
 
   explicit ClassRun(std::vector<Run> runs) : runs_(std::move(runs)) {}
-  Outcome SearchOne(const unsigned char* data, int size, int pos, bool longest, Tally& tally,
-                    int& start, int& end) const;
-  Outcome SearchSequence(const unsigned char* data, int size, int pos, bool longest, Tally& tally,
-                         int& start, int& end) const;
+  Outcome SearchOne(std::string_view text, int pos, bool longest, Tally& tally, int& start,
+                    int& end, const Prefilter* skip) const;
+  Outcome SearchSequence(std::string_view text, int pos, bool longest, Tally& tally, int& start,
+                         int& end, const Prefilter* skip) const;
+  // Moves p to the next member of the first run, or to the end.
+  void NextStart(std::string_view text, int& p, const Prefilter* skip) const;
 
   std::vector<Run> runs_;
 };

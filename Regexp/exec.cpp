@@ -229,7 +229,8 @@ Verdict WithClassRun(const Record& rec, ClassRun::Tally& tally, std::string_view
   if (run == nullptr || tally.gaveWay) return std::nullopt;
   int start = 0;
   int end = 0;
-  switch (run->Search(text, pos, rec.longest, tally, start, end)) {
+  const Prefilter* skip = rec.plan->prefilter ? &*rec.plan->prefilter : nullptr;
+  switch (run->Search(text, pos, rec.longest, tally, start, end, skip)) {
     case ClassRun::Outcome::Match:
       return Found(start, end, caps);
     case ClassRun::Outcome::NoMatch:
@@ -351,7 +352,8 @@ std::size_t SearchAhead(const Record& rec, Scratch& scratch, std::string_view te
     int start = 0;
     int end = 0;
     for (; found < ahead.size(); pos = end) {
-      const ClassRun::Outcome outcome = run->Search(text, pos, rec.longest, runs, start, end);
+      const ClassRun::Outcome outcome = run->Search(text, pos, rec.longest, runs, start, end,
+                                                    plan.prefilter ? &*plan.prefilter : nullptr);
       if (outcome == ClassRun::Outcome::NoMatch) {
         exhausted = true;
         break;

@@ -32,31 +32,36 @@ const ClassRun* RunOf(const Regexp& re) {
 }
 
 // Compares the run's answer with the machine's from every position of
-// text. Returns the number of differences.
+// text, reading the text byte by byte and, when the pattern has one,
+// through its prefilter. Returns the number of differences.
 int CompareEverywhere(const Regexp& re, std::string_view text) {
   const ClassRun* run = RunOf(re);
   if (run == nullptr) {
     ADD_FAILURE() << "/" << Shown(re.String()) << "/ should be a class run";
     return 1;
   }
+  const detail::SearchPlan& plan = *detail::RecordOf(re).plan;
   int failures = 0;
-  for (int pos = 0; pos <= static_cast<int>(text.size()); ++pos) {
-    int start = -1;
-    int end = -1;
-    std::optional<Positions> got;
-    ClassRun::Tally tally;
-    const ClassRun::Outcome outcome =
-        run->Search(text, pos, detail::RecordOf(re).longest, tally, start, end);
-    EXPECT_NE(outcome, ClassRun::Outcome::GaveWay)
-        << "a fresh tally gives way only after dozens of runs";
-    if (outcome == ClassRun::Outcome::Match) got = Positions{start, end};
-    const std::optional<Positions> want = MachineSearch(re, text, pos, 2);
-    if (Show(got) != Show(want)) {
-      ++failures;
-      ADD_FAILURE() << "/" << Shown(re.String()) << "/"
-                    << (detail::RecordOf(re).longest ? " longest" : "") << " on \"" << Shown(text)
-                    << "\" from " << pos << ": class run " << Show(got) << ", machine "
-                    << Show(want);
+  for (const detail::Prefilter* skip : {static_cast<const detail::Prefilter*>(nullptr),
+                                        plan.prefilter ? &*plan.prefilter : nullptr}) {
+    for (int pos = 0; pos <= static_cast<int>(text.size()); ++pos) {
+      int start = -1;
+      int end = -1;
+      std::optional<Positions> got;
+      ClassRun::Tally tally;
+      const ClassRun::Outcome outcome =
+          run->Search(text, pos, detail::RecordOf(re).longest, tally, start, end, skip);
+      EXPECT_NE(outcome, ClassRun::Outcome::GaveWay)
+          << "a fresh tally gives way only after dozens of runs";
+      if (outcome == ClassRun::Outcome::Match) got = Positions{start, end};
+      const std::optional<Positions> want = MachineSearch(re, text, pos, 2);
+      if (Show(got) != Show(want)) {
+        ++failures;
+        ADD_FAILURE() << "/" << Shown(re.String()) << "/"
+                      << (detail::RecordOf(re).longest ? " longest" : "") << " on \""
+                      << Shown(text) << "\" from " << pos << (skip ? " with the prefilter" : "")
+                      << ": class run " << Show(got) << ", machine " << Show(want);
+      }
     }
   }
   return failures;
