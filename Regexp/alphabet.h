@@ -52,6 +52,8 @@ class RuneClasses {
   std::uint32_t of(Rune r) const;                                   // 0 <= r <= MaxRune
   // First rune of every class but the first, ascending.
   const std::vector<Rune>& starts() const { return starts_; }
+  // The first rune of class `cls`, which stands for all of them.
+  Rune first(std::uint32_t cls) const { return cls == 0 ? 0 : starts_[cls - 1]; }
   const ByteClasses& bytes() const { return bytes_; }
 
  private:

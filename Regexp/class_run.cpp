@@ -8,6 +8,7 @@
 #include <climits>
 
 #include "Regexp/flags.h"
+#include "Regexp/ops_internal.h"
 #include "Regexp/syntax/compile.h"
 #include "Regexp/unicode/utf8.h"
 
@@ -126,16 +127,10 @@ std::optional<Inst> Reading(const Node* x) {
 }
 
 bool Overlap(const Inst& a, const Inst& b, const RuneClasses& classes) {
-  for (std::size_t k = 0; k < classes.count(); ++k) {
-    const Rune first = k == 0 ? 0 : classes.starts()[k - 1];
-    if (Accepts(a, first) && Accepts(b, first)) return true;
+  for (std::uint32_t k = 0; k < classes.count(); ++k) {
+    if (Accepts(a, classes.first(k)) && Accepts(b, classes.first(k))) return true;
   }
   return false;
-}
-
-int Width(const unsigned char* data, int size, int p) {
-  if (data[p] < RuneSelf) return 1;
-  return utf8::DecodeRune(data, static_cast<std::size_t>(size), static_cast<std::size_t>(p)).width;
 }
 
 }  // namespace
@@ -251,10 +246,6 @@ void SkipOthers(const Run& run, const unsigned char* data, int size, int& p) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 // Whether a run that began no match at p, from a search begun at pos, makes
 // the search give way: after a few dozen such runs, when they outnumber the
 // matches twice over and come more often than one in 64 bytes.
@@ -360,7 +351,7 @@ ClassRun::Outcome ClassRun::SearchSequence(std::string_view text, int pos, bool 
     const int most = first.max < 0 ? length : std::min(length, first.max);
     if (fits && most >= first.min) {
       int s = runStart;
-      for (int n = length - most; n > 0; --n) s += Width(data, size, s);
+      for (int n = length - most; n > 0; --n) s += StepWidth(text, static_cast<std::size_t>(s));
       start = s;
       end = q;
       return Outcome::Match;

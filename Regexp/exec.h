@@ -31,9 +31,9 @@ namespace regexp::detail {
 // of the DFAs, the program of the reversed pattern (for finding where a
 // match starts), the required inner literal when the pattern has one and
 // no prefilter serves it, the backtracker's ASCII sets of the program, and
-// the class runs of a pattern made of them. The simplified
-// syntax tree is kept until then. The one-pass table waits
-// for the first search that wants groups.
+// the class runs of a pattern made of them. The simplified syntax tree is
+// kept until then. The one-pass table waits for the first search that wants
+// groups.
 class SearchPlan {
  public:
   SearchPlan(Tree tree, const Node* simplified, const Prog& prog);
@@ -112,9 +112,9 @@ struct MatchBounds {
 
 // After a search from some position found a non-empty match ending at pos,
 // finds the matches that the searches after it would find, each from where
-// the one before ended, as long as the class run or tries from match starts
-// answer for them alone (see Dfa::searchByStarts): up to ahead.size() of them, all
-// non-empty, written to ahead. Returns how many; `exhausted` tells that no
+// the one before ended, as long as the class runs or tries from match starts
+// answer for them alone (see Dfa::searchByStarts): up to ahead.size() of
+// them, all non-empty, written to ahead. Returns how many; `exhausted` tells that no
 // match lies beyond the last one written (or beyond pos). Used by the
 // operations that take every match, to spare each match a whole search's
 // set-up.

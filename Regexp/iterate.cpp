@@ -1,6 +1,7 @@
 // The find-all iteration: one search per step from where the previous match
-// ended (or the next of the matches found ahead), stepping one character past an empty match, and skipping an
-// empty match that lies directly behind the previous one.
+// ended (or the next of the matches found ahead), stepping one character
+// past an empty match, and skipping an empty match that lies directly behind
+// the previous one.
 #include "Regexp/iterate.h"
 
 #include <algorithm>

@@ -4,7 +4,6 @@
 // executor walks them) gives, for each class of characters, the one way on.
 #include "Regexp/onepass.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstddef>
 
@@ -23,7 +22,7 @@ constexpr Rune ShortRunes = 0x800;
 std::optional<OnePass> OnePass::Build(const Prog& prog, const RuneClasses& classes) {
   const std::size_t numClasses = classes.count();
   if (prog.numCap > MaxSlots || prog.inst.empty() || numClasses > 0xFFFF) return std::nullopt;
-  OnePass table(numClasses);
+  OnePass table(classes);
 
   // The classes a reading instruction accepts, found once per instruction
   // from one rune of each class (no instruction tells a class's runes apart).
@@ -35,8 +34,7 @@ std::optional<OnePass> OnePass::Build(const Prog& prog, const RuneClasses& class
       known[pc] = true;
       steps += numClasses;
       for (std::uint32_t k = 0; k < numClasses; ++k) {
-        const Rune first = k == 0 ? 0 : classes.starts()[k - 1];
-        if (Accepts(prog.inst[pc], first)) accepted[pc].push_back(k);
+        if (Accepts(prog.inst[pc], classes.first(k))) accepted[pc].push_back(k);
       }
     }
     return accepted[pc];
@@ -124,7 +122,6 @@ std::optional<OnePass> OnePass::Build(const Prog& prog, const RuneClasses& class
     }
   }
 
-  table.starts_ = classes.starts();
   table.shortRunes_.resize(ShortRunes);
   for (Rune r = 0; r < ShortRunes; ++r) {
     table.shortRunes_[static_cast<std::size_t>(r)] = static_cast<std::uint16_t>(classes.of(r));
@@ -134,7 +131,7 @@ std::optional<OnePass> OnePass::Build(const Prog& prog, const RuneClasses& class
 
 std::uint32_t OnePass::classOf(Rune r) const {
   if (r >= 0 && r < ShortRunes) return shortRunes_[static_cast<std::size_t>(r)];
-  return static_cast<std::uint32_t>(std::ranges::upper_bound(starts_, r) - starts_.begin());
+  return classes_->of(r);
 }
 
 void OnePass::SetSlots(std::uint32_t slots, int pos, std::span<int> caps) {

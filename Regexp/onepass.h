@@ -25,6 +25,7 @@ class OnePass {
   // whenever a later one would. The condition holds for most patterns that
   // delimit their groups by what they read, such as `(\w+)@(\w+)\.com` or
   // `([0-9]+):([0-9]+)`.
+  // `classes` are the program's, and must outlive the table.
   static std::optional<OnePass> Build(const Prog& prog, const RuneClasses& classes);
 
   // The groups of the leftmost-first match known to begin at start and end
@@ -45,12 +46,12 @@ class OnePass {
     EmptyOp cond = 0;
   };
 
-  explicit OnePass(std::size_t numClasses) : numClasses_(numClasses) {}
+  explicit OnePass(const RuneClasses& classes) : classes_(&classes), numClasses_(classes.count()) {}
   std::uint32_t classOf(Rune r) const;
   static void SetSlots(std::uint32_t slots, int pos, std::span<int> caps);
 
+  const RuneClasses* classes_;
   std::size_t numClasses_;
-  std::vector<Rune> starts_;     // first rune of every class but the first
   std::vector<Action> table_;    // node * numClasses_ + class
   std::vector<Action> matches_;  // per node
   // Classes of the runes below 0x800 (the one- and two-byte characters),

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "Regexp/exec.h"
 #include "Regexp/record.h"
 #include "Regexp/regexp.h"
 #include "tests/regexp/machine_search.h"
@@ -30,7 +31,7 @@ constexpr std::uint16_t MultiLine = Perl & ~OneLine;
 
 std::optional<OnePass> Table(const Regexp& re) {
   const detail::Prog& prog = detail::RecordOf(re).prog;
-  return OnePass::Build(prog, detail::RuneClasses(prog));
+  return OnePass::Build(prog, detail::RecordOf(re).plan->classes());
 }
 
 // The table's groups for the span [start, end], or nullopt when it refuses.
