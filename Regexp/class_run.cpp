@@ -17,6 +17,10 @@ namespace {
 
 constexpr Rune PlaneRunes = 0x10000;
 
+// How many characters NextStart reads one by one before it hands the rest of
+// the gap to the prefilter.
+constexpr int NearbyCharacters = 4;
+
 bool OneCharacter(const Node* n) {
   switch (n->op) {
     case Op::CharClass:
@@ -281,9 +285,16 @@ void ClassRun::NextStart(std::string_view text, int& p, const Prefilter* skip) c
     SkipOthers(runs_.front(), data, size, p);
     return;
   }
+  // Where members lie close together (words and the spaces between them),
+  // the next one is found sooner by looking at the next few characters than
+  // by a call to the prefilter's vector scan.
+  int width = 0;
+  for (int k = 0; k < NearbyCharacters && p < size; ++k) {
+    if (runs_.front().MemberAt(data, size, p, width)) return;
+    p += width;
+  }
   // No match begins before the place the prefilter gives; one that begins
   // there begins with a member.
-  int width = 0;
   while (p < size) {
     const std::size_t q = skip->Next(text, static_cast<std::size_t>(p));
     if (q >= text.size()) {
