@@ -229,11 +229,29 @@ vb::Engine<vb::Matches> MakePart(const Case& c, EngineKind kind) {
                                      vb::CountOps{c.captures});
 }
 
+// Velmora once more, counting through the lazy range re->Matches(text) and
+// keeping each match's offsets in one flat list, as the PCRE2 loop does,
+// where FindAllIndex makes a list of two offsets for every match. The gap
+// between the two figures is what the result's shape costs.
+void RegisterThroughMatches(const Case& c) {
+  const std::string key = "curated/" + c.name;
+  const std::string id = key + "/velmora_matches";
+  benchmark::RegisterBenchmark(id.c_str(), [c, key, id](benchmark::State& state) {
+    const std::string_view text = c.text();
+    const auto& ours = vb::Reference<vb::Matches>(
+        key, [&] { return MakePart(c, EngineKind::Velmora).output(text); });
+    const vb::Engine<vb::Matches> part =
+        vb::MakeEngine<vb::Matches>(EngineKind::Velmora, c.pattern, vb::CountOps{c.captures, true});
+    vb::RunWholeText<vb::Matches>(state, id, text, c.shown, part, vb::CountTraits(), ours, false);
+  });
+}
+
 [[maybe_unused]] const bool registered = [] {
   for (const Case& c : Cases()) {
     vb::RegisterCase<vb::Matches>(
         "curated", c.name, c.shown, [c] { return std::string_view(c.text()); },
         [c](EngineKind kind) { return MakePart(c, kind); }, vb::CountTraits());
+    RegisterThroughMatches(c);
   }
   return true;
 }();

@@ -20,6 +20,7 @@ ENGINE_NAMES = {
     "pcre2_jit": "PCRE2 + JIT",
     "boost": "Boost.Regex",
     "std": "std::regex",
+    "velmora_matches": "Velmora through `Matches`",
 }
 
 # What the find-all, replace and split groups share (told once, under find-all):
@@ -116,6 +117,11 @@ GROUP_TEXT = {
         "throughput / peer throughput**. Below the table, the geometric mean over the rows of "
         "**Velmora time / peer time** (below 1 Velmora is faster), for each peer over the rows "
         "it runs.\n\n"
+        "Velmora runs twice: through `FindAllIndex`, which makes a list of two offsets for "
+        "every match (the figures of the ratios and of the goals), and *through `Matches`*, "
+        "walking the lazy range and keeping each match's two offsets in one flat list, as the "
+        "PCRE2 loop does. On texts with a match every few bytes the gap between the two is "
+        "mostly the allocator's work for the small lists.\n\n"
         "Texts (`bench/curated_bench.cpp`): **English** is the lines of `bench/data/kjv.txt` "
         "that fit in 1 MiB; **Russian** and **Chinese** are 1 MiB of the generated prose of "
         "`bench/generated_prose.h`; **dated English** is the English text with a date after "
@@ -463,6 +469,13 @@ def curated_goals(results):
              f"time ≤ 0.5 (twice as fast overall): {mean:.3g} over {len(measured)} rows"
              + (f" ({len(missing)} rows without a PCRE2 + JIT figure left out: "
                 f"{', '.join(missing)})" if missing else "") + "."]
+    through = [slot["pcre2_jit"]["bps"] / slot["velmora_matches"]["bps"]
+               for (g, _), slot in results.items()
+               if g == "curated" and slot.get("pcre2_jit", {}).get("bps")
+               and slot.get("velmora_matches", {}).get("bps")]
+    if through:
+        lines.append(f"  Counted through `Matches` instead of `FindAllIndex`, the same mean is "
+                     f"{geometric_mean(through):.3g} over {len(through)} rows.")
     lines.append(at_least_goal("curated section: no row slower than 2× PCRE2 + JIT "
                                "(Velmora / PCRE2 + JIT ≥ 0.5×)", measured, missing, 0.5,
                                "PCRE2 + JIT"))
