@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <deque>
 
 #include "Regexp/flags.h"
 #include "Regexp/ops_internal.h"
@@ -76,8 +77,35 @@ int OptionalCopies(const Node* n, const Node*& x) {
 }
 
 // Appends the repetitions n is made of, in order; false when it is made of
-// anything else.
-bool Items(const Node* n, std::vector<Item>& items) {
+// anything else. A group around whole repetitions, outside any of them,
+// notes in `edges` (one entry per slot, Unseen until then) the index of the
+// item it begins at and of the item after its end; a group met twice (a
+// repeated one, written out) is refused.
+constexpr int Unseen = -1;
+
+// A literal of several characters is read as that many single characters,
+// made in `singles`, which outlives the items.
+bool Items(const Node* n, std::vector<Item>& items, std::vector<int>& edges,
+           std::deque<Node>& singles) {
+  if (n->op == Op::Capture) {
+    const auto slot = static_cast<std::size_t>(2 * n->cap);
+    if (slot + 1 >= edges.size() || edges[slot] != Unseen) return false;
+    edges[slot] = static_cast<int>(items.size());
+    if (!Items(n->sub[0], items, edges, singles)) return false;
+    edges[slot + 1] = static_cast<int>(items.size());
+    return true;
+  }
+  if (n->op == Op::EmptyMatch) return true;
+  if (n->op == Op::Literal && n->runes.size() > 1) {
+    for (const Rune r : n->runes) {
+      Node& single = singles.emplace_back();
+      single.op = Op::Literal;
+      single.flags = n->flags;
+      single.runes = {r};
+      items.push_back({&single, 1, 1, false, true});
+    }
+    return true;
+  }
   if (OneCharacter(n)) {
     items.push_back({n, 1, 1, false, true});
     return true;
@@ -96,7 +124,8 @@ bool Items(const Node* n, std::vector<Item>& items) {
       return true;
     }
     case Op::Concat:
-      return std::ranges::all_of(n->sub, [&](const Node* part) { return Items(part, items); });
+      return std::ranges::all_of(
+          n->sub, [&](const Node* part) { return Items(part, items, edges, singles); });
     default:
       return false;
   }
@@ -104,13 +133,18 @@ bool Items(const Node* n, std::vector<Item>& items) {
 
 // Repetitions of the same character side by side as one: X{a,b}X{c,d} is
 // X{a+c,b+d}, as long as they agree on preferring fewer (or one is fixed).
-std::optional<std::vector<Item>> Merged(const std::vector<Item>& items) {
+// `firsts` gets, for each item, the index of the merged repetition that it
+// begins, or Unseen when it was merged into the one before it.
+std::optional<std::vector<Item>> Merged(const std::vector<Item>& items,
+                                        std::vector<int>& firsts) {
   std::vector<Item> merged;
   for (const Item& item : items) {
     if (merged.empty() || !SameCharacter(merged.back().x, item.x)) {
+      firsts.push_back(static_cast<int>(merged.size()));
       merged.push_back(item);
       continue;
     }
+    firsts.push_back(Unseen);
     Item& m = merged.back();
     if (!m.fixed && !item.fixed && m.fewer != item.fewer) return std::nullopt;
     m.fewer = m.fixed ? item.fewer : m.fewer;
@@ -141,11 +175,31 @@ bool Overlap(const Inst& a, const Inst& b, const RuneClasses& classes) {
 
 std::optional<ClassRun> ClassRun::Find(const Node* simplified, const Prog& prog,
                                        const RuneClasses& classes) {
-  if (simplified == nullptr || prog.numCap != 2) return std::nullopt;
+  if (simplified == nullptr || prog.numCap < 2) return std::nullopt;
   std::vector<Item> items;
-  if (!Items(simplified, items) || items.empty()) return std::nullopt;
-  const std::optional<std::vector<Item>> merged = Merged(items);
+  std::vector<int> edges(static_cast<std::size_t>(prog.numCap), Unseen);
+  std::deque<Node> singles;
+  if (!Items(simplified, items, edges, singles) || items.empty()) return std::nullopt;
+  std::vector<int> firsts;
+  const std::optional<std::vector<Item>> merged = Merged(items, firsts);
   if (!merged) return std::nullopt;
+  // Each group's ends as places between runs: 0 the match's start, k the
+  // start of run k, the run count its end. A group's end inside a merged
+  // run is no such place.
+  std::vector<int> slots(edges.size(), Unseen);
+  slots[0] = 0;
+  slots[1] = static_cast<int>(merged->size());
+  for (std::size_t k = 2; k < edges.size(); ++k) {
+    const int item = edges[k];
+    if (item == Unseen) continue;
+    if (static_cast<std::size_t>(item) == items.size()) {
+      slots[k] = static_cast<int>(merged->size());
+    } else if (firsts[static_cast<std::size_t>(item)] != Unseen) {
+      slots[k] = firsts[static_cast<std::size_t>(item)];
+    } else {
+      return std::nullopt;
+    }
+  }
   std::vector<Run> runs;
   for (const Item& item : *merged) {
     const std::optional<Inst> reading = Reading(item.x);
@@ -164,7 +218,7 @@ std::optional<ClassRun> ClassRun::Find(const Node* simplified, const Prog& prog,
       }
     }
   }
-  return ClassRun(std::move(runs));
+  return ClassRun(std::move(runs), std::move(slots));
 }
 
 ClassRun::Run::Run(const Inst& reading) : inst(reading) {
@@ -372,6 +426,27 @@ ClassRun::Outcome ClassRun::SearchSequence(std::string_view text, int pos, bool 
       return Outcome::GaveWay;
     }
   }
+}
+
+void ClassRun::Groups(std::string_view text, int start, int end, std::span<int> caps) const {
+  const auto* data = reinterpret_cast<const unsigned char*>(text.data());
+  const int size = static_cast<int>(text.size());
+  const std::size_t slots = std::min(caps.size(), slots_.size());
+  const auto place = [&](int boundary, int at) {
+    for (std::size_t k = 2; k < slots; ++k) {
+      if (slots_[k] == boundary) caps[k] = at;
+    }
+  };
+  // Every run but the last is whole (it ends where the next class begins),
+  // so its end is found by reading it again from where it began.
+  const int last = static_cast<int>(runs_.size());
+  place(0, start);
+  int q = start;
+  for (int i = 0; i + 1 < last; ++i) {
+    Extend(runs_[static_cast<std::size_t>(i)], data, size, q, INT_MAX);
+    place(i + 1, q);
+  }
+  place(last, end);
 }
 
 }  // namespace regexp::detail

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -23,10 +24,12 @@ class ClassRun {
  public:
   // None unless the simplified pattern is a sequence of repetitions of
   // single characters (a class, a dot or one character), each X, X*, X+,
-  // X?, X{n}, X{n,} or X{n,m}, greedy or not, with no group and no
-  // condition; and, when there are several, each needs one character at
-  // least and shares none with the next. The characters each accepts are
-  // those its reading instruction accepts (`classes` are the program's).
+  // X?, X{n}, X{n,} or X{n,m}, greedy or not, with no condition; and, when
+  // there are several, each needs one character at least and shares none
+  // with the next. Groups may enclose whole repetitions, outside any
+  // repetition, as in `(\w+) of (\w+)` or `([0-9]{4})-([0-9]{2})`. The
+  // characters each accepts are those its reading instruction accepts
+  // (`classes` are the program's).
   static std::optional<ClassRun> Find(const Node* simplified, const Prog& prog,
                                       const RuneClasses& classes);
 
@@ -51,6 +54,11 @@ class ClassRun {
   Outcome Search(std::string_view text, int pos, bool longest, Tally& tally, int& start,
                  int& end, const Prefilter* skip = nullptr) const;
 
+  // The groups' positions of the match [start, end) that Search found, in
+  // caps from entry 2 on, for as many entries as the program has slots; a
+  // group the pattern never reaches is left as it is.
+  void Groups(std::string_view text, int start, int end, std::span<int> caps) const;
+
  private:
   // One class and how many of its characters in a row.
   struct Run {
@@ -70,7 +78,8 @@ class ClassRun {
     std::vector<std::uint64_t> plane;
   };
 
-  explicit ClassRun(std::vector<Run> runs) : runs_(std::move(runs)) {}
+  ClassRun(std::vector<Run> runs, std::vector<int> slots)
+      : runs_(std::move(runs)), slots_(std::move(slots)) {}
   Outcome SearchOne(std::string_view text, int pos, bool longest, Tally& tally, int& start,
                     int& end, const Prefilter* skip) const;
   Outcome SearchSequence(std::string_view text, int pos, bool longest, Tally& tally, int& start,
@@ -79,6 +88,10 @@ class ClassRun {
   void NextStart(std::string_view text, int& p, const Prefilter* skip) const;
 
   std::vector<Run> runs_;
+  // For each slot of the program, the place between runs it records (0 the
+  // match's start, k the start of run k, runs_.size() its end), or -1 for a
+  // group the pattern never reaches.
+  std::vector<int> slots_;
 };
 
 }  // namespace regexp::detail

@@ -20,6 +20,17 @@
 namespace regexp {
 namespace detail {
 
+namespace {
+
+// One space, letter or digit: a literal that comes every few bytes of prose.
+bool CommonInProse(std::string_view literal) {
+  if (literal.size() != 1) return false;
+  const unsigned char c = static_cast<unsigned char>(literal[0]);
+  return c == ' ' || (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
+}
+
+}  // namespace
+
 SearchPlan::SearchPlan(Tree tree, const Node* simplified, const Prog& prog)
     : prefilter(Prefilter::Build(prog)),
       prog_(&prog),
@@ -37,7 +48,12 @@ void SearchPlan::build() const {
     reverse_ = CompileReversed(simplified_);
     if (!prefilter && literal.empty()) inner_ = FindInnerLiteral(*tree_, simplified_);
     asciiSets_ = Backtracker::LearnAscii(*prog_);
-    classRun_ = ClassRun::Find(simplified_, *prog_, *classes_);
+    // A required literal rarer than prose's spaces and letters is found by
+    // its scan, which jumps to the places a match can be; the class run
+    // would read every character before them.
+    if (!inner_ || CommonInProse(inner_->literal)) {
+      classRun_ = ClassRun::Find(simplified_, *prog_, *classes_);
+    }
     tree_.reset();
     ready_.store(true, std::memory_order_release);
   });
@@ -225,14 +241,16 @@ Verdict WithoutMachine(const Record& rec, std::string_view text, int pos, std::s
 // pos moved to where the search must go on.
 Verdict WithClassRun(const Record& rec, ClassRun::Tally& tally, std::string_view text, int& pos,
                      std::span<int> caps) {
-  const ClassRun* run = caps.size() <= 2 ? rec.plan->classRun() : nullptr;
+  const ClassRun* run = rec.plan->classRun();
   if (run == nullptr || tally.gaveWay) return std::nullopt;
   int start = 0;
   int end = 0;
   const Prefilter* skip = rec.plan->prefilter ? &*rec.plan->prefilter : nullptr;
   switch (run->Search(text, pos, rec.longest, tally, start, end, skip)) {
     case ClassRun::Outcome::Match:
-      return Found(start, end, caps);
+      Found(start, end, caps);
+      if (caps.size() > 2) run->Groups(text, start, end, caps);
+      return true;
     case ClassRun::Outcome::NoMatch:
       return false;
     case ClassRun::Outcome::GaveWay:

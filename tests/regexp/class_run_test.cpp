@@ -1,7 +1,8 @@
 // The class runs against the breadth-first machine: which patterns they
 // take, and, for generated repetitions and sequences of classes of every
-// kind over texts with characters of every length and bytes that are not
-// UTF-8, the leftmost match from every position, in both matching modes.
+// kind, some of them in groups, over texts with characters of every length
+// and bytes that are not UTF-8, the leftmost match and its groups from every
+// position, in both matching modes.
 #include "Regexp/class_run.h"
 
 #include <gtest/gtest.h>
@@ -53,8 +54,15 @@ int CompareEverywhere(const Regexp& re, std::string_view text) {
           run->Search(text, pos, detail::RecordOf(re).longest, tally, start, end, skip);
       EXPECT_NE(outcome, ClassRun::Outcome::GaveWay)
           << "a fresh tally gives way only after dozens of runs";
-      if (outcome == ClassRun::Outcome::Match) got = Positions{start, end};
-      const std::optional<Positions> want = MachineSearch(re, text, pos, 2);
+      // The groups too, as Execute fills them after a match.
+      const int ncap = 2 * (re.NumSubexp() + 1);
+      if (outcome == ClassRun::Outcome::Match) {
+        got = Positions(static_cast<std::size_t>(ncap), -1);
+        (*got)[0] = start;
+        (*got)[1] = end;
+        run->Groups(text, start, end, *got);
+      }
+      const std::optional<Positions> want = MachineSearch(re, text, pos, ncap);
       if (Show(got) != Show(want)) {
         ++failures;
         ADD_FAILURE() << "/" << Shown(re.String()) << "/"
@@ -83,7 +91,7 @@ TEST(ClassRunTest, WhichPatternsItTakes) {
       {"(?s).*", true},
       {"\\w\\w+", true},
       {"a\\w+", false},
-      {"(\\w+)", false},
+      {"(\\w+)", true},
       {"\\b\\w+", false},
       {"\\w+\\d", false},
       {"\\w+|\\d", false},
@@ -94,12 +102,30 @@ TEST(ClassRunTest, WhichPatternsItTakes) {
       {"\\w+\\s+\\w+", true},
       {"[A-Z][a-z]+", true},
       {"\\s+[A-Z][a-z]+\\s+", true},
-      {"[0-9]{4}-[0-9]{2}", true},
+      {"[0-9]{4}[a-f]{2}", true},
       {"\\w+?\\s\\w{2,3}?", true},
       {"\\w+\\s*\\w+", false},
       {"[a-z]+[a-c]", false},
       {"\\d+:\\d+x*", false},
+      {"[a-z]+ing", false},
+      // Groups around whole runs, outside any repetition.
+      {"(\\w+) (\\w+)", true},
+      {"([0-9]{4})([a-f]{2})", true},
+      {"((\\p{Lu})(\\p{Ll}+)) (?P<second>\\p{Ll}+)()", true},
+      {"(a){0}b", true},
+      {"(\\w)+", false},
+      {"(\\d){4}", false},
+      {"(a)a", false},
+      {"a(a+)", false},
+      {"(\\w+)?", false},
+      // A required literal rarer than a space or a letter is left to its
+      // own scan; a common one is read as a run like any other character.
+      {"[0-9]{4}-[0-9]{2}", false},
       {"[a-z]+\\.com", false},
+      {"\\w+@\\w+\\.com", false},
+      {"(\\w+) of (\\w+)", false},
+      {"\\w+ \\w+", true},
+      {"[A-Z]+a[0-9]", true},
   };
   for (const auto& row : rows) {
     auto re = MustCompile(row.pattern);
@@ -203,16 +229,30 @@ TEST(ClassRunTest, GeneratedSequencesAgreeWithTheMachine) {
   // Classes that share characters with some of the others and not with the rest.
   const char* classes[] = {
       "a",     "b",      "\\w",    "\\W",    "\\s",    "\\S",       "\\d",
-      "[a-c]", "[^a-c]", "\\p{L}", "\\P{L}", "(?i:k)", "\\x{FFFD}", "[\\x{80}-\\x{FFFF}]"};
+      "[a-c]", "[^a-c]", "\\p{L}", "\\P{L}", "(?i:k)", "\\x{FFFD}", "[\\x{80}-\\x{FFFF}]",
+      "ab",    "(?i)ak"};
   const char* counts[] = {"", "+", "+?", "{2}", "{1,2}", "{1,3}?", "{2,}", "*", "?"};
   int failures = 0;
   int taken = 0;
   for (long i = 0; i < cases && failures < 10; ++i) {
+    // Some repetitions, and some spans of them, in groups; now and then an
+    // empty group between two.
     std::string pattern;
+    int open = 0;
     for (int k = 2 + rng.Below(2); k > 0; --k) {
+      if (rng.OneIn(4)) {
+        pattern += "(";
+        ++open;
+      }
+      if (rng.OneIn(8)) pattern += "()";
       pattern += classes[rng.Below(std::size(classes))];
       pattern += counts[rng.Below(std::size(counts))];
+      if (open > 0 && rng.OneIn(2)) {
+        pattern += ")";
+        --open;
+      }
     }
+    pattern.append(static_cast<std::size_t>(open), ')');
     auto re = FullCompile(pattern, oracle::GenerateFlags(rng), rng.OneIn(3));
     ASSERT_TRUE(re.has_value()) << pattern;
     if (RunOf(**re) == nullptr) continue;
