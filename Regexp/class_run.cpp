@@ -271,19 +271,45 @@ bool ClassRun::Run::MemberAt(const unsigned char* data, int size, int p, int& wi
 
 namespace {
 
+// MemberAt with its common cases in line: ASCII from the table, and valid
+// sequences of two and three bytes from the plane's bits when the run has
+// them (a two-byte sequence's lead byte picks the word, its second byte the
+// bit).
+template <class Run>
+[[gnu::always_inline]] inline bool Member(const Run& run, const unsigned char* data, int size,
+                                          int p, int& width) {
+  const unsigned char b = data[p];
+  if (b < RuneSelf) {
+    width = 1;
+    return run.ascii[b];
+  }
+  if (!run.plane.empty()) {
+    const std::uint64_t* bits = run.plane.data();
+    if (b >= 0xC2 && b <= 0xDF && p + 1 < size && (data[p + 1] & 0xC0) == 0x80) {
+      width = 2;
+      return (bits[b & 0x1F] >> (data[p + 1] & 0x3F) & 1) != 0;
+    }
+    if (b >= 0xE0 && b <= 0xEF && p + 2 < size) {
+      const unsigned char lo = b == 0xE0 ? 0xA0 : 0x80;
+      const unsigned char hi = b == 0xED ? 0x9F : 0xBF;  // not a surrogate
+      if (data[p + 1] >= lo && data[p + 1] <= hi && (data[p + 2] & 0xC0) == 0x80) {
+        width = 3;
+        const unsigned r = (b & 0x0Fu) << 12 | (data[p + 1] & 0x3Fu) << 6 | (data[p + 2] & 0x3Fu);
+        return (bits[r >> 6] >> (r & 63) & 1) != 0;
+      }
+    }
+  }
+  return run.MemberAt(data, size, p, width);
+}
+
 // Moves q over at most `limit` members of run; returns how many.
 template <class Run>
 int Extend(const Run& run, const unsigned char* data, int size, int& q, int limit) {
   int count = 0;
   int width = 0;
   while (count < limit && q < size) {
-    if (data[q] < RuneSelf) {
-      if (!run.ascii[data[q]]) break;
-      ++q;
-    } else {
-      if (!run.MemberAt(data, size, q, width)) break;
-      q += width;
-    }
+    if (!Member(run, data, size, q, width)) break;
+    q += width;
     ++count;
   }
   return count;
@@ -294,13 +320,8 @@ template <class Run>
 void SkipOthers(const Run& run, const unsigned char* data, int size, int& p) {
   int width = 0;
   while (p < size) {
-    if (data[p] < RuneSelf) {
-      if (run.ascii[data[p]]) return;
-      ++p;
-    } else {
-      if (run.MemberAt(data, size, p, width)) return;
-      p += width;
-    }
+    if (Member(run, data, size, p, width)) return;
+    p += width;
   }
 }
 
@@ -344,7 +365,7 @@ void ClassRun::NextStart(std::string_view text, int& p, const Prefilter* skip) c
   // by a call to the prefilter's vector scan.
   int width = 0;
   for (int k = 0; k < NearbyCharacters && p < size; ++k) {
-    if (runs_.front().MemberAt(data, size, p, width)) return;
+    if (Member(runs_.front(), data, size, p, width)) return;
     p += width;
   }
   // No match begins before the place the prefilter gives; one that begins
@@ -356,7 +377,7 @@ void ClassRun::NextStart(std::string_view text, int& p, const Prefilter* skip) c
       return;
     }
     p = static_cast<int>(q);
-    if (runs_.front().MemberAt(data, size, p, width)) return;
+    if (Member(runs_.front(), data, size, p, width)) return;
     p += width;
   }
 }
@@ -369,7 +390,14 @@ ClassRun::Outcome ClassRun::SearchOne(std::string_view text, int pos, bool longe
   // A match takes as many characters as it can, up to max; one that
   // prefers fewer takes min, unless the mode wants the longest match.
   const int limit = run.fewer && !longest ? run.min : run.max < 0 ? INT_MAX : run.max;
-  for (int p = pos;;) {
+  // A match needs a member, unless it may be empty; going to the next one
+  // first spares reading an empty run at every place between matches.
+  int p = pos;
+  if (run.min > 0) {
+    NextStart(text, p, skip);
+    if (p >= size) return Outcome::NoMatch;
+  }
+  for (;;) {
     int q = p;
     if (Extend(run, data, size, q, limit) >= run.min) {
       start = p;
