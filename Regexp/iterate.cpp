@@ -41,6 +41,17 @@ bool Cursor::search(std::span<int> searched) {
 }
 
 bool Cursor::Next(std::span<int> caps) {
+  // A match found ahead is not empty and begins at or after the end of the
+  // one before: it is reported as it is, and the walk goes on from its end.
+  if (aheadAt_ < aheadCount_ && caps.size() == 2 && reported_ < limit_) {
+    const MatchBounds m = ahead_[aheadAt_++];
+    caps[0] = m.start;
+    caps[1] = m.end;
+    pos_ = m.end;
+    prevEnd_ = m.end;
+    ++reported_;
+    return true;
+  }
   const auto size = static_cast<long long>(text_.size());
   // The whole match alone, or every group the program records.
   const std::size_t wanted =
