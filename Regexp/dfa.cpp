@@ -33,6 +33,21 @@ constexpr std::uint32_t Mark = 0;
 // Bytes the cache counts for a hash table node beyond the key itself.
 constexpr std::size_t NodeOverhead = 64;
 
+// The transition of the state `even` (a state's value without its flag bit,
+// twice the index of its row) on class cls. The row's address is found from
+// the value with no shift, so that each byte's step waits for the load of the
+// one before and for nothing else.
+[[gnu::always_inline]] inline std::uint32_t Step(const std::uint32_t* trans, std::uint32_t even,
+                                                 std::uint32_t cls) {
+  const auto* column = reinterpret_cast<const unsigned char*>(trans + cls);
+#if defined(__GNUC__)
+  // Keeps the compiler from folding the column into the state's side of the
+  // sum, which would put an addition back on the chain.
+  asm("" : "+r"(column));
+#endif
+  return *reinterpret_cast<const std::uint32_t*>(column + 2 * std::size_t{even});
+}
+
 // The character that ends at byte `end` (0 < end), as the machine reads the
 // context at a position.
 Rune RuneBefore(const unsigned char* data, std::size_t end) {
@@ -706,7 +721,7 @@ Dfa::Result Dfa::forwardRunes(std::string_view text, int pos, bool anchored, boo
       }
     }
     const std::uint32_t* trans = trans_.data();
-    std::uint32_t row = v >> 1;
+    std::uint32_t cur = v & ~1U;
     std::uint32_t nv = 0;
     Rune r = NoRune;
     std::uint32_t cls = 0;
@@ -724,20 +739,22 @@ Dfa::Result Dfa::forwardRunes(std::string_view text, int pos, bool anchored, boo
         width = d.width;
         cls = classes_->of(r);
       }
-      nv = trans[row + cls];
-      if ((nv & 1) != 0) {
+      nv = Step(trans, cur, cls);
+      if ((nv & 1) != 0) [[unlikely]] {
         if (firstOnly || !readsOn(trans, numClasses_, nv)) break;
         lastMatch = p;
+        cur = nv & ~1U;
+      } else {
+        cur = nv;
       }
-      row = nv >> 1;
       p += width;
     }
     if (p >= size) {
-      if (matchesAtEnd(row << 1, NoRune)) lastMatch = size;
+      if (matchesAtEnd(cur, NoRune)) lastMatch = size;
       return finish(lastMatch >= 0 ? Outcome::Match : Outcome::NoMatch, lastMatch);
     }
     if (nv == Unknown) {
-      nv = next(row << 1, r, cls, p - pos);
+      nv = next(cur, r, cls, p - pos);
       if (nv == Unknown) return finish(Outcome::Failed, -1);
     }
     prev = p;
@@ -773,7 +790,7 @@ Dfa::Result Dfa::reverseRunes(std::string_view text, int pos, int end) {
       }
     }
     const std::uint32_t* trans = trans_.data();
-    std::uint32_t row = v >> 1;
+    std::uint32_t cur = v & ~1U;
     std::uint32_t nv = 0;
     Rune r = NoRune;
     std::uint32_t cls = 0;
@@ -790,21 +807,23 @@ Dfa::Result Dfa::reverseRunes(std::string_view text, int pos, int end) {
         width = d.width;
         cls = classes_->of(r);
       }
-      nv = trans[row + cls];
-      if ((nv & 1) != 0) {
+      nv = Step(trans, cur, cls);
+      if ((nv & 1) != 0) [[unlikely]] {
         if (!readsOn(trans, numClasses_, nv)) break;
         lastMatch = x;
+        cur = nv & ~1U;
+      } else {
+        cur = nv;
       }
-      row = nv >> 1;
       x -= width;
     }
     if (x <= pos) {
       const Rune lookahead = pos > 0 ? RuneBefore(data, static_cast<std::size_t>(pos)) : NoRune;
-      if (matchesAtEnd(row << 1, lookahead)) lastMatch = pos;
+      if (matchesAtEnd(cur, lookahead)) lastMatch = pos;
       return finish(lastMatch >= 0 ? Outcome::Match : Outcome::NoMatch, lastMatch);
     }
     if (nv == Unknown) {
-      nv = next(row << 1, r, cls, end - x);
+      nv = next(cur, r, cls, end - x);
       if (nv == Unknown) return finish(Outcome::Failed, -1);
     }
     prev = x;
@@ -873,31 +892,33 @@ Dfa::Result Dfa::scanBytes(std::string_view text, int pos, int p, std::uint32_t 
       }
     }
     const std::uint32_t* trans = trans_.data();
-    std::uint32_t row = v >> 1;
+    std::uint32_t cur = v & ~1U;
     std::uint32_t nv = 0;
     std::uint32_t cls = 0;
     while (p < stop) {
       cls = map[data[p]];
-      nv = trans[row + cls];
-      if ((nv & 1) != 0) {
+      nv = Step(trans, cur, cls);
+      if ((nv & 1) != 0) [[unlikely]] {
         if (firstOnly || !readsOn(trans, numClasses_, nv)) break;
         matchedBefore = p + 1;
+        cur = nv & ~1U;
+      } else {
+        cur = nv;
       }
-      row = nv >> 1;
       ++p;
     }
     if (p >= stop && stop < size) return finish(Outcome::Failed, -1);
     if (p >= size) {
       // A character cut off by the end of the text is malformed.
-      if (info(row << 1).node != BetweenCharacters) return finish(Outcome::Malformed, -1);
-      if (matchesAtEnd(row << 1, NoRune)) {
+      if (info(cur).node != BetweenCharacters) return finish(Outcome::Malformed, -1);
+      if (matchesAtEnd(cur, NoRune)) {
         lastMatch = size;
         matchedBefore = -1;
       }
       return done();
     }
     if (nv == Unknown) {
-      nv = nextByte(row << 1, data[p], cls, true, p - pos);
+      nv = nextByte(cur, data[p], cls, true, p - pos);
       if (nv == Unknown) return finish(Outcome::Failed, -1);
     }
     ++p;
@@ -931,29 +952,31 @@ Dfa::Result Dfa::reverseBytes(std::string_view text, int pos, int end) {
       }
     }
     const std::uint32_t* trans = trans_.data();
-    std::uint32_t row = v >> 1;
+    std::uint32_t cur = v & ~1U;
     std::uint32_t nv = 0;
     std::uint32_t cls = 0;
     while (x > pos) {
       cls = map[data[x - 1]];
-      nv = trans[row + cls];
-      if ((nv & 1) != 0) {
+      nv = Step(trans, cur, cls);
+      if ((nv & 1) != 0) [[unlikely]] {
         if (!readsOn(trans, numClasses_, nv)) break;
         // The match lies after the character just read, whose lead byte is at x - 1.
         lastMatch = x - 1 + SequenceLength(data[x - 1]);
+        cur = nv & ~1U;
+      } else {
+        cur = nv;
       }
-      row = nv >> 1;
       --x;
     }
     if (x <= pos) {
       // A character whose beginning lies before the searched stretch is cut off.
-      if (info(row << 1).node != BetweenCharacters) return finish(Outcome::Malformed, -1);
+      if (info(cur).node != BetweenCharacters) return finish(Outcome::Malformed, -1);
       const Rune lookahead = pos > 0 ? ContextRune(data[pos - 1]) : NoRune;
-      if (matchesAtEnd(row << 1, lookahead)) lastMatch = pos;
+      if (matchesAtEnd(cur, lookahead)) lastMatch = pos;
       return finish(lastMatch >= 0 ? Outcome::Match : Outcome::NoMatch, lastMatch);
     }
     if (nv == Unknown) {
-      nv = nextByte(row << 1, data[x - 1], cls, false, end - x);
+      nv = nextByte(cur, data[x - 1], cls, false, end - x);
       if (nv == Unknown) return finish(Outcome::Failed, -1);
     }
     --x;
