@@ -304,7 +304,8 @@ template <class Run>
 
 // Moves q over at most `limit` members of run; returns how many.
 template <class Run>
-int Extend(const Run& run, const unsigned char* data, int size, int& q, int limit) {
+[[gnu::always_inline]] inline int Extend(const Run& run, const unsigned char* data, int size,
+                                         int& q, int limit) {
   int count = 0;
   int width = 0;
   while (count < limit && q < size) {
