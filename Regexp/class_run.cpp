@@ -20,7 +20,7 @@ constexpr Rune PlaneRunes = 0x10000;
 
 // How many characters NextStart reads one by one before it hands the rest of
 // the gap to the prefilter.
-constexpr int NearbyCharacters = 4;
+constexpr int NearbyCharacters = 16;
 
 bool OneCharacter(const Node* n) {
   switch (n->op) {
