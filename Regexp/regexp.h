@@ -246,7 +246,10 @@ class Regexp : public std::enable_shared_from_this<Regexp> {
   // Group positions of every match in a string.
   std::optional<std::vector<Positions>> FindAllStringSubmatchIndex(std::string_view s, int n) const;
 
-  // The same matches as a lazy range, for range-for and <ranges>:
+  // The same matches as a lazy range, for range-for and <ranges>. It
+  // allocates nothing per match, where the Index forms above make a list of
+  // positions for each: over a text with a match every few bytes, walking
+  // the range often takes little more than half their time.
   //
   //   for (const regexp::Match& m : re->Matches(text)) use(m.start, m.text);
   //   for (const regexp::Match& m : re->Matches(text, {.groups = true, .limit = 10}))
