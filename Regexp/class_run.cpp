@@ -76,15 +76,16 @@ int OptionalCopies(const Node* n, const Node*& x) {
   }
 }
 
+// An index not yet known, or none.
+constexpr int Unseen = -1;
+
 // Appends the repetitions n is made of, in order; false when it is made of
 // anything else. A group around whole repetitions, outside any of them,
 // notes in `edges` (one entry per slot, Unseen until then) the index of the
 // item it begins at and of the item after its end; a group met twice (a
-// repeated one, written out) is refused.
-constexpr int Unseen = -1;
-
-// A literal of several characters is read as that many single characters,
-// made in `singles`, which outlives the items.
+// repeated one, written out) is refused. A literal of several characters is
+// read as that many single characters, made in `singles`, which outlives the
+// items.
 bool Items(const Node* n, std::vector<Item>& items, std::vector<int>& edges,
            std::deque<Node>& singles) {
   if (n->op == Op::Capture) {
