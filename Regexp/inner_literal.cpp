@@ -83,6 +83,9 @@ std::optional<InnerLiteral> FindInnerLiteral(Tree& tree, const Node* simplified)
   for (std::size_t i = 1; i < items.size(); ++i) {
     const Node* item = items[i];
     if (item->op != Op::Literal || (item->flags & FoldCase) != 0 || item->runes.empty()) continue;
+    // U+FFFD also stands for each byte that begins no valid sequence, which
+    // a scan for its three bytes would pass by.
+    if (std::ranges::find(item->runes, RuneError) != item->runes.end()) continue;
     const std::string literal = Utf8(item->runes);
     const auto lead = static_cast<unsigned char>(literal[0]);
     const bool clear = std::none_of(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(i),

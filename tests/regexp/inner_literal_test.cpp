@@ -38,6 +38,10 @@ TEST(InnerLiteralTest, FoundOnlyBehindPartsThatCannotReadIt) {
       {"\\d+(?i)abc", nullptr},  // a literal under (?i)
       {"abc\\w+", nullptr},      // begins with its literal: the prefilter serves it
       {"\\w+", nullptr},
+      // U+FFFD also reads every byte that begins no valid sequence.
+      {"[a-z]\uFFFDg", nullptr},
+      {"[a-z]+x\uFFFD", nullptr},
+      {"[a-z]+\uFFFD:", nullptr},  // one literal with the colon
   };
   for (const auto& row : rows) {
     const auto re = MustCompile(row.pattern);
@@ -61,6 +65,7 @@ TEST(InnerLiteralTest, SearchesAgreeWithTheMachine) {
       "(?:a[^i]{4}|b)ing", "[0-9]+:[0-9]+",       "\\b\\w+ of \\w+",
       "[a-z]*@",           "(?m)^\\w*@$",         "\\s+\u0428\u0435\u0440\u043B\u043E\u043A",
       "(\\d*)x(y*)",       "\\s+Sherlock.*",      "[0-9]+:.*:",
+      "[a-zA-Z]\uFFFDg",   "[a-z]+\uFFFD\\d",   "[a-z]+\uFFFD:",
   };
   std::string long_run(3000, 'a');
   const std::vector<std::string> texts = {
@@ -76,6 +81,8 @@ TEST(InnerLiteralTest, SearchesAgreeWithTheMachine) {
       "son of man and the Son of God of",
       "x@\n@\nab@\n\u0428\u0435\u0440\u043B\u043E\u043A \u0428\u0435\u0440\u043B\u043E\u043A",
       "xyy 12xy x 3x",
+      // Stray and cut bytes, which read as U+FFFD, and U+FFFD itself.
+      "nothing is s\x01\x86ingin\x9Bg a\x9B1 b\xE2\x82: c\uFFFDg d\uFFFD7",
   };
   for (const char* pattern : patterns) {
     for (const bool longest : {false, true}) {
