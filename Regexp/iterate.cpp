@@ -14,12 +14,6 @@ Cursor::Cursor(const Regexp& re, std::string_view text, long long limit, bool ea
     : rec_(RecordOf(re)), scratch_(rec_), text_(text), limit_(limit), eager_(eager) {}
 
 bool Cursor::search(std::span<int> searched) {
-  if (aheadAt_ < aheadCount_) {
-    searched[0] = ahead_[aheadAt_].start;
-    searched[1] = ahead_[aheadAt_].end;
-    ++aheadAt_;
-    return true;
-  }
   if (exhausted_) return false;
   if (!Execute(rec_, scratch_, text_, static_cast<int>(pos_), searched)) return false;
   // The matches after the first may be found by tries from their starts.
@@ -43,10 +37,13 @@ bool Cursor::search(std::span<int> searched) {
 bool Cursor::Next(std::span<int> caps) {
   // A match found ahead is not empty and begins at or after the end of the
   // one before: it is reported as it is, and the walk goes on from its end.
-  if (aheadAt_ < aheadCount_ && caps.size() == 2 && reported_ < limit_) {
+  // Matches are found ahead only where the whole match alone is searched
+  // for, so every entry after its bounds reads -1.
+  if (aheadAt_ < aheadCount_ && reported_ < limit_) {
     const MatchBounds m = ahead_[aheadAt_++];
     caps[0] = m.start;
     caps[1] = m.end;
+    std::fill(caps.begin() + 2, caps.end(), -1);
     pos_ = m.end;
     prevEnd_ = m.end;
     ++reported_;

@@ -29,8 +29,8 @@ class Cursor {
   bool Next(std::span<int> caps);
 
  private:
-  // The next match from pos_, as Execute finds it, or from the matches
-  // found ahead.
+  // The next match from pos_, as Execute finds it; then looks for the
+  // matches after it ahead, which Next hands out.
   bool search(std::span<int> searched);
 
   const Record& rec_;
