@@ -18,9 +18,9 @@ namespace {
 
 constexpr Rune PlaneRunes = 0x10000;
 
-// How many characters NextStart reads one by one before it hands the rest of
-// the gap to the prefilter.
-constexpr int NearbyCharacters = 16;
+// How many bytes NextStart reads itself before it hands the rest of the gap
+// to the prefilter.
+constexpr int NearbyBytes = 16;
 
 bool OneCharacter(const Node* n) {
   switch (n->op) {
@@ -222,8 +222,36 @@ std::optional<ClassRun> ClassRun::Find(const Node* simplified, const Prog& prog,
   return ClassRun(std::move(runs), std::move(slots));
 }
 
-ClassRun::Run::Run(const Inst& reading) : inst(reading) {
-  for (Rune r = 0; r < RuneSelf; ++r) ascii[static_cast<std::size_t>(r)] = Accepts(inst, r);
+namespace {
+
+std::array<bool, RuneSelf> AsciiMembers(const Inst& reading) {
+  std::array<bool, RuneSelf> members{};
+  for (Rune r = 0; r < RuneSelf; ++r) members[static_cast<std::size_t>(r)] = Accepts(reading, r);
+  return members;
+}
+
+// Whether the instruction accepts ASCII characters only: one character, or
+// ranges that end below 128. (A single rune that folds may have members
+// beyond, such as the Kelvin sign of k.)
+bool AcceptsAsciiOnly(const Inst& reading) {
+  if (reading.op == InstOp::Rune1) return reading.runes[0] < RuneSelf;
+  return reading.op == InstOp::Rune && reading.runes.size() > 1 &&
+         reading.runes.back() < RuneSelf;
+}
+
+}  // namespace
+
+ClassRun::Run::Run(const Inst& reading) : inst(reading), block(AsciiMembers(reading)) {
+  // Every byte from 0x80 up begins a character beyond ASCII, or is one the
+  // decoder reads as U+FFFD, or lies inside one; ASCII bytes always stand
+  // for themselves. So where no member lies beyond ASCII, such a byte is
+  // passed over as a non-member, with no decoding.
+  const std::uint8_t beyond = AcceptsAsciiOnly(inst) ? NotMember : Decode;
+  for (std::size_t b = 0; b < bytes.size(); ++b) {
+    bytes[b] = b >= RuneSelf                         ? beyond
+               : Accepts(inst, static_cast<Rune>(b)) ? IsMember
+                                                     : NotMember;
+  }
   // Ranges as (lo, hi) pairs; folding applies only to a single rune. Ranges
   // of ASCII only need no table beyond the first.
   if (inst.op == InstOp::Rune && inst.runes.size() != 1 && inst.runes.back() >= RuneSelf) {
@@ -248,7 +276,7 @@ bool ClassRun::Run::MemberAt(const unsigned char* data, int size, int p, int& wi
   const unsigned char b = data[p];
   if (b < RuneSelf) {
     width = 1;
-    return ascii[b];
+    return bytes[b] == IsMember;
   }
   // Valid sequences of two and three bytes are decoded here; anything else
   // (four bytes, or not valid UTF-8) as every executor decodes it.
@@ -272,18 +300,14 @@ bool ClassRun::Run::MemberAt(const unsigned char* data, int size, int p, int& wi
 
 namespace {
 
-// MemberAt with its common cases in line: ASCII from the table, and valid
-// sequences of two and three bytes from the plane's bits when the run has
-// them (a two-byte sequence's lead byte picks the word, its second byte the
-// bit).
+// Whether the character at p, whose first byte is not ASCII, is a member of
+// run: valid sequences of two and three bytes from the plane's bits when
+// the run has them (a two-byte sequence's lead byte picks the word, its
+// second byte the bit), anything else by the run's own rule.
 template <class Run>
-[[gnu::always_inline]] inline bool Member(const Run& run, const unsigned char* data, int size,
-                                          int p, int& width) {
+[[gnu::always_inline]] inline bool LongMember(const Run& run, const unsigned char* data, int size,
+                                              int p, int& width) {
   const unsigned char b = data[p];
-  if (b < RuneSelf) {
-    width = 1;
-    return run.ascii[b];
-  }
   if (!run.plane.empty()) {
     const std::uint64_t* bits = run.plane.data();
     if (b >= 0xC2 && b <= 0xDF && p + 1 < size && (data[p + 1] & 0xC0) == 0x80) {
@@ -303,28 +327,94 @@ template <class Run>
   return run.MemberAt(data, size, p, width);
 }
 
-// Moves q over at most `limit` members of run; returns how many.
+// MemberAt with its common cases in line: ASCII from the table, the rest
+// as LongMember reads it.
+template <class Run>
+[[gnu::always_inline]] inline bool Member(const Run& run, const unsigned char* data, int size,
+                                          int p, int& width) {
+  const unsigned char b = data[p];
+  if (b < RuneSelf) {
+    width = 1;
+    return run.bytes[b] == ClassRun::IsMember;
+  }
+  return LongMember(run, data, size, p, width);
+}
+
+// Moves q over at most `limit` members of run; returns how many. Through
+// ASCII text the run goes sixteen bytes at a time; after a longer sequence,
+// one character at a time, until an ASCII member comes again.
 template <class Run>
 [[gnu::always_inline]] inline int Extend(const Run& run, const unsigned char* data, int size,
                                          int& q, int limit) {
   int count = 0;
   int width = 0;
-  while (count < limit && q < size) {
-    if (!Member(run, data, size, q, width)) break;
-    q += width;
+  bool blocks = run.block.usable() && q < size && data[q] < RuneSelf;
+  for (;;) {
+    if (blocks) {
+      while (size - q >= AsciiBlock::Width && limit - count >= AsciiBlock::Width) {
+        const int n = run.block.leading(data + q);
+        q += n;
+        count += n;
+        if (n < AsciiBlock::Width) break;
+      }
+    }
+    if (count >= limit || q >= size) break;
+    const std::uint8_t kind = run.bytes[data[q]];
+    if (kind == ClassRun::IsMember) {
+      ++q;
+      blocks = run.block.usable();
+    } else if (kind == ClassRun::NotMember || !LongMember(run, data, size, q, width)) {
+      break;
+    } else {
+      // Characters beyond ASCII (a Cyrillic or Chinese word) one after
+      // another, until an ASCII byte.
+      q += width;
+      ++count;
+      for (;;) {
+        if (count >= limit || q >= size) return count;
+        if (data[q] < RuneSelf) break;
+        if (!LongMember(run, data, size, q, width)) return count;
+        q += width;
+        ++count;
+      }
+      blocks = false;
+      continue;
+    }
     ++count;
   }
   return count;
 }
 
-// Moves p to the next member of run, or to the end.
+// Moves p to the next member of run, or to the end, reading the bytes
+// before `stop` at most; returns whether it found one. Through ASCII text it
+// goes sixteen bytes at a time, stopping at an ASCII member or at a longer
+// sequence, when the run may have such members.
 template <class Run>
-void SkipOthers(const Run& run, const unsigned char* data, int size, int& p) {
+[[gnu::always_inline]] inline bool SkipOthers(const Run& run, const unsigned char* data,
+                                              int size, int& p, int stop) {
+  const bool blocks = run.block.usable();
+  const bool beyond = run.bytes[RuneSelf] == ClassRun::Decode;
   int width = 0;
-  while (p < size) {
-    if (Member(run, data, size, p, width)) return;
+  // Single ASCII non-members, such as the space between two words, are
+  // passed faster one by one; blocks take over from the third.
+  int others = 0;
+  while (p < stop) {
+    if (blocks && others >= 2 && size - p >= AsciiBlock::Width && (data[p] < RuneSelf || !beyond)) {
+      const int n = run.block.before(data + p, beyond);
+      p += n;
+      if (n == AsciiBlock::Width) continue;
+    }
+    const std::uint8_t kind = run.bytes[data[p]];
+    if (kind == ClassRun::IsMember) return true;
+    if (kind == ClassRun::NotMember) {
+      ++p;
+      ++others;
+      continue;
+    }
+    if (LongMember(run, data, size, p, width)) return true;
     p += width;
   }
+  return false;
 }
 
 // Whether a run that began no match at p, from a search begun at pos, makes
@@ -359,17 +449,16 @@ void ClassRun::NextStart(std::string_view text, int& p, const Prefilter* skip) c
   const auto* data = reinterpret_cast<const unsigned char*>(text.data());
   const int size = static_cast<int>(text.size());
   if (skip == nullptr) {
-    SkipOthers(runs_.front(), data, size, p);
+    SkipOthers(runs_.front(), data, size, p, size);
     return;
   }
   // Where members lie close together (words and the spaces between them),
   // the next one is found sooner by looking at the next few characters than
   // by a call to the prefilter's vector scan.
-  int width = 0;
-  for (int k = 0; k < NearbyCharacters && p < size; ++k) {
-    if (Member(runs_.front(), data, size, p, width)) return;
-    p += width;
+  if (SkipOthers(runs_.front(), data, size, p, size - p > NearbyBytes ? p + NearbyBytes : size)) {
+    return;
   }
+  int width = 0;
   // No match begins before the place the prefilter gives; one that begins
   // there begins with a member.
   while (p < size) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Regexp/alphabet.h"
+#include "Regexp/ascii_block.h"
 #include "Regexp/prefilter.h"
 #include "Regexp/syntax/ast.h"
 #include "Regexp/syntax/prog.h"
@@ -44,6 +45,7 @@ class ClassRun {
     bool gaveWay = false;
   };
   enum class Outcome : std::uint8_t { Match, NoMatch, GaveWay };
+  enum ByteKind : std::uint8_t { NotMember, IsMember, Decode };
 
   // The leftmost match beginning at or after pos (0 <= pos <= text size),
   // leftmost-longest when `longest` is set: Match with its bounds in start
@@ -71,7 +73,11 @@ class ClassRun {
     int min = 0;
     int max = 0;         // -1 for no bound
     bool fewer = false;  // the repetition prefers fewer characters
-    std::array<bool, 128> ascii{};
+    // What each byte says of the character it begins: an ASCII character
+    // that is not a member (NotMember), one that is (IsMember), or the lead
+    // of a longer sequence, or none, which must be decoded (Decode).
+    std::array<std::uint8_t, 256> bytes{};
+    AsciiBlock block;  // the ASCII members, sixteen bytes at a time
     // For an instruction that holds ranges: the members of the Basic
     // Multilingual Plane, one bit each. Above it, and for the other
     // instructions, the instruction's own rule.

@@ -266,6 +266,39 @@ TEST(ClassRunTest, GeneratedSequencesAgreeWithTheMachine) {
   EXPECT_GT(taken, cases / 10);
 }
 
+// Runs and gaps of every length around sixteen bytes, so that they end at
+// every place of a block the runs read at once, each ended by a character
+// of another kind: ASCII, longer sequences, bytes that are not UTF-8. The
+// classes hold ASCII ranges of every count up to more than a block can test,
+// some members beyond ASCII or none.
+TEST(ClassRunTest, LongRunsAndGapsAgreeWithTheMachine) {
+  const char* enders[] = {" ",  "\n", "\xC3\xA9",         "\xD0\xBA", "\xE4\xB8\xAD",
+                          "~",  "_",  "\xF0\x9F\x98\x80", "\x80",     "\xE4\xB8"};
+  const char* patterns[] = {
+      "[a-z]+",       "\\w+",          "\\w+\\s+\\w+",     ".{20}",          "[^a]{17,}",
+      "\\S+",        "\\W+",          "\\p{L}+",           "[b-d]{3,}",      "\\d+",
+      "\\P{L}+",     "(?i)[k-m]+",    "[^\\n]{16}",        "[a-z]{8,13}",    "\\s{2,}",
+      "[0-9A-Z_a-z~!#%&*]+",             "[a-z~]+\\s[a-z~]+",  "[\\x{80}-\\x{10FFFF}]+",
+  };
+  for (const char* ender : enders) {
+    std::string text;
+    for (const int n : {1, 15, 16, 17, 31, 33}) {
+      for (int k = 0; k < n; ++k) text += static_cast<char>('a' + (k * 7) % 26);
+      text += ender;
+      text.append(static_cast<std::size_t>(n), ' ');
+      text += ender;
+      text += "9";
+    }
+    for (const char* pattern : patterns) {
+      for (bool longest : {false, true}) {
+        auto re = MustCompile(pattern, Perl, longest);
+        ASSERT_TRUE(re);
+        EXPECT_EQ(CompareEverywhere(*re, text), 0) << pattern << " ended by " << Shown(ender);
+      }
+    }
+  }
+}
+
 // Prose where most runs begin no match: the runs give way to the DFA, which
 // goes on from where they stopped; where most runs match, they go on to the
 // end. Every operation keeps the machine's answers.

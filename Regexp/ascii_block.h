@@ -1,0 +1,101 @@
+// The ASCII members of a character class as a few ranges of byte values,
+// tested sixteen bytes at a time. A run of a class through ASCII text (a
+// word, the `.` of `.{1000}`) then ends where the first zero bit of one mask
+// lies, with no branch per byte whose outcome follows the text.
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define VELMORA_ASCII_BLOCK 1
+#endif
+
+namespace regexp::detail {
+
+class AsciiBlock {
+ public:
+  static constexpr int Width = 16;
+  static constexpr std::size_t MaxRanges = 6;
+
+  // From the membership of each ASCII byte value. Usable only when the
+  // members form at most MaxRanges ranges, or none (and on processors with
+  // SSE2).
+  explicit AsciiBlock(const std::array<bool, 128>& members) {
+    for (int b = 0; b < 128;) {
+      if (!members[static_cast<std::size_t>(b)]) {
+        ++b;
+        continue;
+      }
+      int hi = b;
+      while (hi + 1 < 128 && members[static_cast<std::size_t>(hi + 1)]) ++hi;
+      if (ranges_ == MaxRanges) return;
+      // b <= x <= hi exactly when x + (128 - b), wrapping, read as a signed
+      // byte, lies below -128 + (hi - b + 1); bytes from 0x80 up never do.
+      bias_[ranges_].fill(static_cast<std::int8_t>(static_cast<std::uint8_t>(128 - b)));
+      below_[ranges_].fill(static_cast<std::int8_t>(-128 + (hi - b + 1)));
+      ++ranges_;
+      b = hi + 1;
+    }
+    usable_ = true;
+  }
+
+  bool usable() const {
+#ifdef VELMORA_ASCII_BLOCK
+    return usable_;
+#else
+    return false;
+#endif
+  }
+
+  // How many of the Width bytes at s, counted from the first, are ASCII
+  // members: Width when all are. Only when usable().
+  int leading(const unsigned char* s) const {
+    const unsigned others = ~members(s) & 0xFFFFu;
+    return others == 0 ? Width : std::countr_zero(others);
+  }
+
+  // How many of the Width bytes at s come before the first ASCII member,
+  // or before the first byte from 0x80 up when `beyond` is set: Width when
+  // there is none. Only when usable().
+  int before(const unsigned char* s, bool beyond) const {
+    unsigned stops = members(s);
+#ifdef VELMORA_ASCII_BLOCK
+    if (beyond) {
+      stops |= static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s))));
+    }
+#else
+    static_cast<void>(beyond);
+#endif
+    return stops == 0 ? Width : std::countr_zero(stops);
+  }
+
+ private:
+  // One bit for each of the Width bytes at s that is an ASCII member.
+  unsigned members(const unsigned char* s) const {
+#ifdef VELMORA_ASCII_BLOCK
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    __m128i in = _mm_setzero_si128();
+    for (std::size_t i = 0; i < ranges_; ++i) {
+      const __m128i bias = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bias_[i].data()));
+      const __m128i below = _mm_loadu_si128(reinterpret_cast<const __m128i*>(below_[i].data()));
+      in = _mm_or_si128(in, _mm_cmplt_epi8(_mm_add_epi8(x, bias), below));
+    }
+    return static_cast<unsigned>(_mm_movemask_epi8(in));
+#else
+    static_cast<void>(s);
+    return 0;
+#endif
+  }
+
+  std::array<std::array<std::int8_t, Width>, MaxRanges> bias_{};
+  std::array<std::array<std::int8_t, Width>, MaxRanges> below_{};
+  std::size_t ranges_ = 0;
+  bool usable_ = false;
+};
+
+}  // namespace regexp::detail
