@@ -82,7 +82,7 @@ TEST(InnerLiteralTest, SearchesAgreeWithTheMachine) {
       "x@\n@\nab@\n\u0428\u0435\u0440\u043B\u043E\u043A \u0428\u0435\u0440\u043B\u043E\u043A",
       "xyy 12xy x 3x",
       // Stray and cut bytes, which read as U+FFFD, and U+FFFD itself.
-      "nothing is s\x01\x86ingin\x9Bg a\x9B1 b\xE2\x82: c\uFFFDg d\uFFFD7",
+      "nothing is s\x01\x86ingin\x9Bg a\x9B" "1 b\xE2\x82: c\uFFFDg d\uFFFD7",
   };
   for (const char* pattern : patterns) {
     for (const bool longest : {false, true}) {
