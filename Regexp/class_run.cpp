@@ -246,7 +246,7 @@ ClassRun::Run::Run(const Inst& reading) : inst(reading), block(AsciiMembers(read
   // decoder reads as U+FFFD, or lies inside one; ASCII bytes always stand
   // for themselves. So where no member lies beyond ASCII, such a byte is
   // passed over as a non-member, with no decoding.
-  const std::uint8_t beyond = AcceptsAsciiOnly(inst) ? NotMember : Decode;
+  const ByteKind beyond = AcceptsAsciiOnly(inst) ? NotMember : Decode;
   for (std::size_t b = 0; b < bytes.size(); ++b) {
     bytes[b] = b >= RuneSelf                         ? beyond
                : Accepts(inst, static_cast<Rune>(b)) ? IsMember

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "Regexp/prefilter_select.h"
+#include "Regexp/prefilter_simd.h"
 #include "Regexp/syntax/prog.h"
 
 namespace regexp::detail {
@@ -48,7 +49,9 @@ class Prefilter {
   int MatchLengthAt(std::string_view text, std::size_t pos, bool longest) const;
 
  private:
-  explicit Prefilter(Selection selection) : s_(std::move(selection)) {}
+  explicit Prefilter(Selection selection) : s_(std::move(selection)) {
+    for (const PairScan& pair : s_.plan.pairScans) pairKernels_.push_back(simd::KernelOf(pair));
+  }
 
   // What the scans have learnt from the texts searched so far: which pair
   // scan to start with (measured on a text), and whether the rare-byte scan
@@ -82,6 +85,8 @@ class Prefilter {
   std::size_t NextRare(const unsigned char* text, std::size_t size, std::size_t from) const;
 
   Selection s_;
+  // The block kernels' form of each pair scan, one for one.
+  std::vector<simd::PairKernel> pairKernels_;
   Hint hint_;
 };
 

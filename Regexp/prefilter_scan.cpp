@@ -132,7 +132,8 @@ std::size_t Prefilter::NextPairFrom(std::size_t choice, bool measure, const unsi
   };
   std::size_t at = from;
   if (!pair.keys.empty()) {
-    while (const std::optional<std::size_t> found = simd::FindPair(pair, text, size, at)) {
+    const simd::PairKernel& kernel = pairKernels_[choice];
+    while (const std::optional<std::size_t> found = simd::FindPair(kernel, text, size, at)) {
       if (*found > last) return npos;
       if (Accept(text, size, *found)) return *found;
       at = *found + 1;

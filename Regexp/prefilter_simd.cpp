@@ -115,8 +115,7 @@ std::optional<std::size_t> FindInRanges(const ScanPlan& plan, const unsigned cha
   });
 }
 
-std::optional<std::size_t> FindPair(const PairScan& pair, const unsigned char* text,
-                                    std::size_t size, std::size_t& at) {
+PairKernel KernelOf(const PairScan& pair) {
   PairKernel kernel;
   kernel.offsetA = pair.offsetA;
   kernel.offsetB = pair.offsetB;
@@ -126,7 +125,12 @@ std::optional<std::size_t> FindPair(const PairScan& pair, const unsigned char* t
     const std::array<std::uint8_t, 4> bytes = KeyBytes(pair.keys[k], kernel.fold);
     std::copy(bytes.begin(), bytes.end(), kernel.keys[k]);
   }
-  return FromWidest(size, at, pair.offsetB, [&](Width width, std::size_t& from) {
+  return kernel;
+}
+
+std::optional<std::size_t> FindPair(const PairKernel& kernel, const unsigned char* text,
+                                    std::size_t size, std::size_t& at) {
+  return FromWidest(size, at, kernel.offsetB, [&](Width width, std::size_t& from) {
     switch (width) {
 #ifdef VELMORA_WIDE_KERNELS
       case Width::Avx512:
@@ -138,6 +142,11 @@ std::optional<std::size_t> FindPair(const PairScan& pair, const unsigned char* t
         return sse2::FindPair(kernel, text, size, from);
     }
   });
+}
+
+std::optional<std::size_t> FindPair(const PairScan& pair, const unsigned char* text,
+                                    std::size_t size, std::size_t& at) {
+  return FindPair(KernelOf(pair), text, size, at);
 }
 
 #else
@@ -152,6 +161,15 @@ std::optional<std::size_t> FindInRanges(const ScanPlan&, const unsigned char*, s
 }
 
 std::optional<std::size_t> FindPair(const PairScan&, const unsigned char*, std::size_t,
+                                    std::size_t&) {
+  return std::nullopt;
+}
+
+PairKernel KernelOf(const PairScan&) {
+  return {};
+}
+
+std::optional<std::size_t> FindPair(const PairKernel&, const unsigned char*, std::size_t,
                                     std::size_t&) {
   return std::nullopt;
 }

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "Regexp/prefilter_select.h"
+#include "Regexp/prefilter_simd_kernels.h"
 
 namespace regexp::detail::simd {
 
@@ -50,6 +51,12 @@ std::optional<std::size_t> FindInRanges(const ScanPlan& plan, const unsigned cha
 // as FindInRanges otherwise. A candidate may lie past the last place a
 // literal fits; the caller decides.
 std::optional<std::size_t> FindPair(const PairScan& pair, const unsigned char* text,
+                                    std::size_t size, std::size_t& at);
+
+// The same with the pair in the kernels' form, made once by KernelOf: a
+// search then spends nothing on it.
+PairKernel KernelOf(const PairScan& pair);
+std::optional<std::size_t> FindPair(const PairKernel& kernel, const unsigned char* text,
                                     std::size_t size, std::size_t& at);
 
 }  // namespace regexp::detail::simd
