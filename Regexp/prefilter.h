@@ -49,7 +49,8 @@ class Prefilter {
   int MatchLengthAt(std::string_view text, std::size_t pos, bool longest) const;
 
  private:
-  explicit Prefilter(Selection selection) : s_(std::move(selection)) {
+  explicit Prefilter(Selection selection)
+      : s_(std::move(selection)), rangeKernel_(simd::RangesOf(s_.plan)) {
     for (const PairScan& pair : s_.plan.pairScans) pairKernels_.push_back(simd::KernelOf(pair));
   }
 
@@ -85,7 +86,9 @@ class Prefilter {
   std::size_t NextRare(const unsigned char* text, std::size_t size, std::size_t from) const;
 
   Selection s_;
-  // The block kernels' form of each pair scan, one for one.
+  // The block kernels' form of the byte set's ranges, and of each pair
+  // scan, one for one.
+  simd::RangeKernel rangeKernel_;
   std::vector<simd::PairKernel> pairKernels_;
   Hint hint_;
 };

@@ -69,7 +69,7 @@ std::size_t Prefilter::NextByteSet(const unsigned char* text, std::size_t size,
                                    std::size_t from) const {
   std::size_t at = from;
   if (!s_.plan.ranges.empty()) {
-    while (const std::optional<std::size_t> found = simd::FindInRanges(s_.plan, text, size, at)) {
+    while (const std::optional<std::size_t> found = simd::FindInRanges(rangeKernel_, text, size, at)) {
       if (Accept(text, size, *found)) return *found;
       at = *found + 1;
     }

@@ -93,14 +93,23 @@ bool Available() {
   return true;
 }
 
-std::optional<std::size_t> FindInRanges(const ScanPlan& plan, const unsigned char* text,
-                                        std::size_t size, std::size_t& at) {
+RangeKernel RangesOf(const ScanPlan& plan) {
   RangeKernel ranges;
   ranges.count = plan.ranges.size();
   for (std::size_t i = 0; i < ranges.count; ++i) {
     ranges.lo[i] = plan.ranges[i].lo;
     ranges.width[i] = static_cast<std::uint8_t>(plan.ranges[i].hi - plan.ranges[i].lo);
   }
+  return ranges;
+}
+
+std::optional<std::size_t> FindInRanges(const ScanPlan& plan, const unsigned char* text,
+                                        std::size_t size, std::size_t& at) {
+  return FindInRanges(RangesOf(plan), text, size, at);
+}
+
+std::optional<std::size_t> FindInRanges(const RangeKernel& ranges, const unsigned char* text,
+                                        std::size_t size, std::size_t& at) {
   return FromWidest(size, at, 0, [&](Width width, std::size_t& from) {
     switch (width) {
 #ifdef VELMORA_WIDE_KERNELS
@@ -156,6 +165,15 @@ bool Available() {
 }
 
 std::optional<std::size_t> FindInRanges(const ScanPlan&, const unsigned char*, std::size_t,
+                                        std::size_t&) {
+  return std::nullopt;
+}
+
+RangeKernel RangesOf(const ScanPlan&) {
+  return {};
+}
+
+std::optional<std::size_t> FindInRanges(const RangeKernel&, const unsigned char*, std::size_t,
                                         std::size_t&) {
   return std::nullopt;
 }

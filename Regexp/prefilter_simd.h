@@ -45,6 +45,11 @@ Width ActiveWidth();
 std::optional<std::size_t> FindInRanges(const ScanPlan& plan, const unsigned char* text,
                                         std::size_t size, std::size_t& at);
 
+// The same with the ranges in the kernels' form, made once by RangesOf.
+RangeKernel RangesOf(const ScanPlan& plan);
+std::optional<std::size_t> FindInRanges(const RangeKernel& ranges, const unsigned char* text,
+                                        std::size_t size, std::size_t& at);
+
 // The first position p >= at whose bytes at p + offsetA and p + offsetB form
 // one of the pair's keys (at most MaxVectorKeys). A block is scanned only
 // when its loads stay in the text, so `at` stops at size - offsetB at most;
