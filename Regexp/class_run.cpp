@@ -433,10 +433,18 @@ bool GiveWay(ClassRun::Tally& tally, int pos, int p) {
 }  // namespace
 
 ClassRun::Outcome ClassRun::Search(std::string_view text, int pos, bool longest, Tally& tally,
-                                   int& start, int& end, const Prefilter* skip) const {
+                                   int& start, int& end, const Prefilter* skip,
+                                   bool anyEnd) const {
+  // The last run takes as many characters as it can, up to its most; one
+  // that prefers fewer takes its fewest, unless the mode wants the longest
+  // match.
+  const Run& last = runs_.back();
+  const int lastLimit = anyEnd || (last.fewer && !longest) ? last.min
+                        : last.max < 0                     ? INT_MAX
+                                                           : last.max;
   const Outcome outcome = runs_.size() == 1
-                              ? SearchOne(text, pos, longest, tally, start, end, skip)
-                              : SearchSequence(text, pos, longest, tally, start, end, skip);
+                              ? SearchOne(text, pos, lastLimit, tally, start, end, skip)
+                              : SearchSequence(text, pos, lastLimit, tally, start, end, skip);
   if (outcome == Outcome::Match) ++tally.found;
   const int stop = outcome == Outcome::NoMatch ? static_cast<int>(text.size())
                    : outcome == Outcome::Match ? end
@@ -473,14 +481,11 @@ void ClassRun::NextStart(std::string_view text, int& p, const Prefilter* skip) c
   }
 }
 
-ClassRun::Outcome ClassRun::SearchOne(std::string_view text, int pos, bool longest, Tally& tally,
+ClassRun::Outcome ClassRun::SearchOne(std::string_view text, int pos, int limit, Tally& tally,
                                       int& start, int& end, const Prefilter* skip) const {
   const auto* data = reinterpret_cast<const unsigned char*>(text.data());
   const int size = static_cast<int>(text.size());
   const Run& run = runs_.front();
-  // A match takes as many characters as it can, up to max; one that
-  // prefers fewer takes min, unless the mode wants the longest match.
-  const int limit = run.fewer && !longest ? run.min : run.max < 0 ? INT_MAX : run.max;
   // A match needs a member, unless it may be empty; going to the next one
   // first spares reading an empty run at every place between matches.
   int p = pos;
@@ -507,14 +512,13 @@ ClassRun::Outcome ClassRun::SearchOne(std::string_view text, int pos, bool longe
   }
 }
 
-ClassRun::Outcome ClassRun::SearchSequence(std::string_view text, int pos, bool longest,
+ClassRun::Outcome ClassRun::SearchSequence(std::string_view text, int pos, int lastLimit,
                                            Tally& tally, int& start, int& end,
                                            const Prefilter* skip) const {
   const auto* data = reinterpret_cast<const unsigned char*>(text.data());
   const int size = static_cast<int>(text.size());
   const Run& first = runs_.front();
   const Run& last = runs_.back();
-  const int lastLimit = last.fewer && !longest ? last.min : last.max < 0 ? INT_MAX : last.max;
   for (int p = pos;;) {
     NextStart(text, p, skip);
     if (p >= size) return Outcome::NoMatch;

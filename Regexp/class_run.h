@@ -52,9 +52,12 @@ class ClassRun {
   // and end, NoMatch, or GaveWay (from then on for the tally's operation)
   // with start where the search must go on: no match begins before it.
   // `skip`, the pattern's prefilter when it has one, takes the search from
-  // one place where a match can begin to the next.
+  // one place where a match can begin to the next. With `anyEnd`, for a
+  // caller that only asks whether there is a match, the last run stops at
+  // the fewest characters it needs: end is then that of the shortest match
+  // from start.
   Outcome Search(std::string_view text, int pos, bool longest, Tally& tally, int& start,
-                 int& end, const Prefilter* skip = nullptr) const;
+                 int& end, const Prefilter* skip = nullptr, bool anyEnd = false) const;
 
   // The groups' positions of the match [start, end) that Search found, in
   // caps from entry 2 on, for as many entries as the program has slots; a
@@ -86,9 +89,10 @@ class ClassRun {
 
   ClassRun(std::vector<Run> runs, std::vector<int> slots)
       : runs_(std::move(runs)), slots_(std::move(slots)) {}
-  Outcome SearchOne(std::string_view text, int pos, bool longest, Tally& tally, int& start,
+  // Search, with the most characters the last run takes in `lastLimit`.
+  Outcome SearchOne(std::string_view text, int pos, int lastLimit, Tally& tally, int& start,
                     int& end, const Prefilter* skip) const;
-  Outcome SearchSequence(std::string_view text, int pos, bool longest, Tally& tally, int& start,
+  Outcome SearchSequence(std::string_view text, int pos, int lastLimit, Tally& tally, int& start,
                          int& end, const Prefilter* skip) const;
   // Moves p to the next member of the first run, or to the end.
   void NextStart(std::string_view text, int& p, const Prefilter* skip) const;

@@ -246,7 +246,7 @@ Verdict WithClassRun(const Record& rec, ClassRun::Tally& tally, std::string_view
   int start = 0;
   int end = 0;
   const Prefilter* skip = rec.plan->prefilter ? &*rec.plan->prefilter : nullptr;
-  switch (run->Search(text, pos, rec.longest, tally, start, end, skip)) {
+  switch (run->Search(text, pos, rec.longest, tally, start, end, skip, caps.empty())) {
     case ClassRun::Outcome::Match:
       Found(start, end, caps);
       if (caps.size() > 2) run->Groups(text, start, end, caps);

@@ -70,6 +70,25 @@ int CompareEverywhere(const Regexp& re, std::string_view text) {
                       << Shown(text) << "\" from " << pos << (skip ? " with the prefilter" : "")
                       << ": class run " << Show(got) << ", machine " << Show(want);
       }
+      // Asked only whether there is a match: the same answer and start, and
+      // an end no later than the match's, where a match of its own ends.
+      ClassRun::Tally anyTally;
+      int anyStart = -1;
+      int anyEnd = -1;
+      const ClassRun::Outcome any = run->Search(text, pos, detail::RecordOf(re).longest,
+                                                anyTally, anyStart, anyEnd, skip, true);
+      const bool anyAgrees =
+          want ? any == ClassRun::Outcome::Match && anyStart == (*want)[0] &&
+                     anyEnd >= anyStart && anyEnd <= (*want)[1] &&
+                     MachineSearch(re, text.substr(0, static_cast<std::size_t>(anyEnd)),
+                                   anyStart, 2) == Positions{anyStart, anyEnd}
+               : any == ClassRun::Outcome::NoMatch;
+      if (!anyAgrees) {
+        ++failures;
+        ADD_FAILURE() << "/" << Shown(re.String()) << "/ on \"" << Shown(text) << "\" from "
+                      << pos << ", any end: [" << anyStart << ", " << anyEnd << "), machine "
+                      << Show(want);
+      }
     }
   }
   return failures;
