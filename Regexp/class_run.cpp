@@ -18,7 +18,7 @@ namespace {
 
 constexpr Rune PlaneRunes = 0x10000;
 
-// How many bytes NextStart reads itself before it hands the rest of the gap
+// How many bytes FarStart reads itself before it hands the rest of the gap
 // to the prefilter.
 constexpr int NearbyBytes = 16;
 
@@ -453,7 +453,7 @@ ClassRun::Outcome ClassRun::Search(std::string_view text, int pos, bool longest,
   return outcome;
 }
 
-void ClassRun::NextStart(std::string_view text, int& p, const Prefilter* skip) const {
+void ClassRun::FarStart(std::string_view text, int& p, const Prefilter* skip) const {
   const auto* data = reinterpret_cast<const unsigned char*>(text.data());
   const int size = static_cast<int>(text.size());
   if (skip == nullptr) {
