@@ -453,6 +453,26 @@ ClassRun::Outcome ClassRun::Search(std::string_view text, int pos, bool longest,
   return outcome;
 }
 
+[[gnu::always_inline]] inline void ClassRun::NextStart(std::string_view text, int& p,
+                                                        const Prefilter* skip) const {
+  const auto* data = reinterpret_cast<const unsigned char*>(text.data());
+  const int size = static_cast<int>(text.size());
+  const Run& first = runs_.front();
+  if (p < size) {
+    const std::uint8_t kind = first.bytes[data[p]];
+    if (kind == IsMember) return;
+    if (kind == NotMember && p + 1 < size) {
+      const std::uint8_t next = first.bytes[data[p + 1]];
+      int width = 0;
+      if (next == IsMember || (next == Decode && LongMember(first, data, size, p + 1, width))) {
+        ++p;
+        return;
+      }
+    }
+  }
+  FarStart(text, p, skip);
+}
+
 void ClassRun::FarStart(std::string_view text, int& p, const Prefilter* skip) const {
   const auto* data = reinterpret_cast<const unsigned char*>(text.data());
   const int size = static_cast<int>(text.size());

@@ -97,20 +97,7 @@ class ClassRun {
   // Moves p to the next member of the first run, or to the end. A member at
   // p, or behind one ASCII non-member (the space between two words), is
   // found in line; anything further by FarStart.
-  void NextStart(std::string_view text, int& p, const Prefilter* skip) const {
-    const auto* data = reinterpret_cast<const unsigned char*>(text.data());
-    const int size = static_cast<int>(text.size());
-    const Run& first = runs_.front();
-    if (p < size) {
-      const std::uint8_t kind = first.bytes[data[p]];
-      if (kind == IsMember) return;
-      if (kind == NotMember && p + 1 < size && first.bytes[data[p + 1]] == IsMember) {
-        ++p;
-        return;
-      }
-    }
-    FarStart(text, p, skip);
-  }
+  void NextStart(std::string_view text, int& p, const Prefilter* skip) const;
   void FarStart(std::string_view text, int& p, const Prefilter* skip) const;
 
   std::vector<Run> runs_;
