@@ -386,33 +386,31 @@ template <class Run>
 }
 
 // Moves p to the next member of run, or to the end, reading the bytes
-// before `stop` at most; returns whether it found one. Through ASCII text it
-// goes sixteen bytes at a time, stopping at an ASCII member or at a longer
-// sequence, when the run may have such members.
+// before `stop` at most; returns whether it found one. A stretch of two
+// non-members or more through ASCII text (or, for a run with no member
+// beyond ASCII, through any text) is passed sixteen bytes at a time, up to
+// an ASCII member or, when the run may have such members, a longer
+// sequence; a single one, such as the space between two words, byte by
+// byte.
 template <class Run>
 [[gnu::always_inline]] inline bool SkipOthers(const Run& run, const unsigned char* data,
                                               int size, int& p, int stop) {
   const bool blocks = run.block.usable();
   const bool beyond = run.bytes[RuneSelf] == ClassRun::Decode;
   int width = 0;
-  // Single ASCII non-members, such as the space between two words, are
-  // passed faster one by one; blocks take over from the third.
-  int others = 0;
   while (p < stop) {
-    if (blocks && others >= 2 && size - p >= AsciiBlock::Width && (data[p] < RuneSelf || !beyond)) {
-      const int n = run.block.before(data + p, beyond);
-      p += n;
-      if (n == AsciiBlock::Width) continue;
-    }
-    const std::uint8_t kind = run.bytes[data[p]];
-    if (kind == ClassRun::IsMember) return true;
-    if (kind == ClassRun::NotMember) {
-      ++p;
-      ++others;
+    const unsigned char b = data[p];
+    if (b >= RuneSelf && beyond) {
+      if (LongMember(run, data, size, p, width)) return true;
+      p += width;
       continue;
     }
-    if (LongMember(run, data, size, p, width)) return true;
-    p += width;
+    if (run.bytes[b] == ClassRun::IsMember) return true;
+    ++p;
+    if (blocks && p < stop && size - p >= AsciiBlock::Width &&
+        run.bytes[data[p]] == ClassRun::NotMember) {
+      p += run.block.before(data + p, beyond);
+    }
   }
   return false;
 }
