@@ -103,11 +103,6 @@ RangeKernel RangesOf(const ScanPlan& plan) {
   return ranges;
 }
 
-std::optional<std::size_t> FindInRanges(const ScanPlan& plan, const unsigned char* text,
-                                        std::size_t size, std::size_t& at) {
-  return FindInRanges(RangesOf(plan), text, size, at);
-}
-
 std::optional<std::size_t> FindInRanges(const RangeKernel& ranges, const unsigned char* text,
                                         std::size_t size, std::size_t& at) {
   return FromWidest(size, at, 0, [&](Width width, std::size_t& from) {
@@ -153,20 +148,10 @@ std::optional<std::size_t> FindPair(const PairKernel& kernel, const unsigned cha
   });
 }
 
-std::optional<std::size_t> FindPair(const PairScan& pair, const unsigned char* text,
-                                    std::size_t size, std::size_t& at) {
-  return FindPair(KernelOf(pair), text, size, at);
-}
-
 #else
 
 bool Available() {
   return false;
-}
-
-std::optional<std::size_t> FindInRanges(const ScanPlan&, const unsigned char*, std::size_t,
-                                        std::size_t&) {
-  return std::nullopt;
 }
 
 RangeKernel RangesOf(const ScanPlan&) {
@@ -175,11 +160,6 @@ RangeKernel RangesOf(const ScanPlan&) {
 
 std::optional<std::size_t> FindInRanges(const RangeKernel&, const unsigned char*, std::size_t,
                                         std::size_t&) {
-  return std::nullopt;
-}
-
-std::optional<std::size_t> FindPair(const PairScan&, const unsigned char*, std::size_t,
-                                    std::size_t&) {
   return std::nullopt;
 }
 

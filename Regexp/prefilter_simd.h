@@ -37,30 +37,24 @@ void ForceBaseline(bool on);
 // up to the cap.
 Width ActiveWidth();
 
-// The first position p >= at whose byte lies in one of the plan's ranges
-// (at most MaxVectorRanges). Scans whole blocks only, the last one ending
-// with the text: returns nullopt when they hold no candidate, with `at`
-// moved to the first position not scanned (the end of the text, unless the
-// text is shorter than a block).
-std::optional<std::size_t> FindInRanges(const ScanPlan& plan, const unsigned char* text,
-                                        std::size_t size, std::size_t& at);
-
-// The same with the ranges in the kernels' form, made once by RangesOf.
+// The kernels' form of the plan's byte ranges (at most MaxVectorRanges), and
+// of a pair scan with keys (at most MaxVectorKeys): made once per pattern,
+// so that a search spends nothing on them.
 RangeKernel RangesOf(const ScanPlan& plan);
+PairKernel KernelOf(const PairScan& pair);
+
+// The first position p >= at whose byte lies in one of the ranges. Scans
+// whole blocks only, the last one ending with the text: returns nullopt when
+// they hold no candidate, with `at` moved to the first position not scanned
+// (the end of the text, unless the text is shorter than a block).
 std::optional<std::size_t> FindInRanges(const RangeKernel& ranges, const unsigned char* text,
                                         std::size_t size, std::size_t& at);
 
 // The first position p >= at whose bytes at p + offsetA and p + offsetB form
-// one of the pair's keys (at most MaxVectorKeys). A block is scanned only
-// when its loads stay in the text, so `at` stops at size - offsetB at most;
-// as FindInRanges otherwise. A candidate may lie past the last place a
-// literal fits; the caller decides.
-std::optional<std::size_t> FindPair(const PairScan& pair, const unsigned char* text,
-                                    std::size_t size, std::size_t& at);
-
-// The same with the pair in the kernels' form, made once by KernelOf: a
-// search then spends nothing on it.
-PairKernel KernelOf(const PairScan& pair);
+// one of the kernel's keys. A block is scanned only when its loads stay in
+// the text, so `at` stops at size - offsetB at most; as FindInRanges
+// otherwise. A candidate may lie past the last place a literal fits; the
+// caller decides.
 std::optional<std::size_t> FindPair(const PairKernel& kernel, const unsigned char* text,
                                     std::size_t size, std::size_t& at);
 

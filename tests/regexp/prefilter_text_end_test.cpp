@@ -171,6 +171,7 @@ TEST(PrefilterTextEndTest, PairKernelReportsEveryCandidateInTheText) {
       pair.offsetA = row.offsetA;
       pair.offsetB = row.offsetB;
       pair.keys = row.keys;
+      const detail::simd::PairKernel kernel = detail::simd::KernelOf(pair);
       const auto plant = [&row](std::string& text, std::size_t at) {
         text[at + row.offsetA] = static_cast<char>(row.keys.back().a2);
         text[at + row.offsetB] = static_cast<char>(row.keys.back().b2);
@@ -187,7 +188,7 @@ TEST(PrefilterTextEndTest, PairKernelReportsEveryCandidateInTheText) {
           return false;
         };
         const auto find = [&](std::size_t& at) {
-          return detail::simd::FindPair(pair, data, text.size(), at);
+          return detail::simd::FindPair(kernel, data, text.size(), at);
         };
         EXPECT_EQ(KernelCandidates(text, row.offsetB, find, is),
                   Expected(text, row.offsetB, is))
@@ -200,6 +201,7 @@ TEST(PrefilterTextEndTest, PairKernelReportsEveryCandidateInTheText) {
 TEST(PrefilterTextEndTest, RangeKernelReportsEveryCandidateInTheText) {
   ScanPlan plan;
   plan.ranges = {{'0', '9'}, {'q', 'q'}, {0xD0, 0xD1}};
+  const detail::simd::RangeKernel ranges = detail::simd::RangesOf(plan);
   TextAtPageEnd page;
   for (const Width width : KernelWidths()) {
     SCOPED_TRACE(WidthName(width));
@@ -213,7 +215,7 @@ TEST(PrefilterTextEndTest, RangeKernelReportsEveryCandidateInTheText) {
         return (c >= '0' && c <= '9') || c == 'q' || c == 0xD0 || c == 0xD1;
       };
       const auto find = [&](std::size_t& at) {
-        return detail::simd::FindInRanges(plan, data, text.size(), at);
+        return detail::simd::FindInRanges(ranges, data, text.size(), at);
       };
       EXPECT_EQ(KernelCandidates(text, 0, find, is), Expected(text, 0, is))
           << "text \"" << original << "\"";
