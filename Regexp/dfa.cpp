@@ -121,8 +121,23 @@ std::size_t ListSize(const std::string& key) {
 }  // namespace
 
 std::size_t StartSkip::next(std::string_view text, std::size_t from) const {
-  if (prefilter != nullptr) return prefilter->Next(text, from);
-  return text.find(prefix, from);
+  const auto scan = [&](std::size_t at) {
+    return prefilter != nullptr ? prefilter->Next(text, at) : text.find(prefix, at);
+  };
+  if (!lineStarts) return scan(from);
+  for (;;) {
+    if (from > 0 && text[from - 1] != '\n') {
+      const void* feed = std::memchr(text.data() + from, '\n', text.size() - from);
+      if (feed == nullptr) return std::string_view::npos;
+      from = static_cast<std::size_t>(static_cast<const char*>(feed) - text.data()) + 1;
+    }
+    if (prefilter == nullptr && prefix.empty()) return from;
+    // A candidate of the scan that is not at a line start sends the search
+    // on to the next line.
+    const std::size_t at = scan(from);
+    if (at == from || at == std::string_view::npos) return at;
+    from = at;
+  }
 }
 
 void Dfa::Workq::reset(std::size_t numInst) {

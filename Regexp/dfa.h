@@ -60,12 +60,16 @@ inline constexpr std::int64_t TryBytesPerByte = 32;
 inline constexpr std::size_t MaxRuneClassesReadBackwardsByBytes = 256;
 
 // Where a forward search may skip to while no match is under way: the record's
-// prefilter, or else its literal prefix (every match begins with it).
+// prefilter, or else its literal prefix (every match begins with it); and,
+// for a pattern whose every match begins at a line start (`(?m)^...`), only
+// the places after a line feed, found by memchr, where the prefilter or the
+// prefix must then also be found.
 struct StartSkip {
   const Prefilter* prefilter = nullptr;
   std::string_view prefix;
+  bool lineStarts = false;
 
-  bool active() const { return prefilter != nullptr || !prefix.empty(); }
+  bool active() const { return prefilter != nullptr || !prefix.empty() || lineStarts; }
   // The first position >= from where a match can begin; npos for none.
   std::size_t next(std::string_view text, std::size_t from) const;
 };

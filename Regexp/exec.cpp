@@ -166,7 +166,8 @@ Verdict Literals(const Record& rec, const SearchPlan& plan, std::string_view tex
 
 Dfa& ForwardDfa(Machine& m, const Record& rec, const SearchPlan& plan) {
   if (!m.forward || m.forward->longest() != rec.longest) {
-    const StartSkip skip{plan.prefilter ? &*plan.prefilter : nullptr, rec.prefix};
+    const StartSkip skip{plan.prefilter ? &*plan.prefilter : nullptr, rec.prefix,
+                         (rec.cond & EmptyBeginLine) != 0};
     m.forward = std::make_unique<Dfa>(rec.prog, plan.classes(), rec.longest, skip);
   }
   return *m.forward;

@@ -539,6 +539,68 @@ TEST(DfaTest, TriesFromMatchStartsAgreeWithTheMachine) {
   }
 }
 
+// A pattern whose every match begins at a line start skips from one line
+// start to the next, also where its prefilter or literal prefix finds
+// candidates in the middle of lines. Lines long and short (the skip gives
+// up where it passes only a few bytes), CRLF, empty lines, a text that
+// begins or ends with a line feed, and lines beginning beyond ASCII.
+TEST(DfaTest, LineStartSkipAgreesWithTheMachine) {
+  MachineSwitch restore;
+  std::string verses;
+  for (int i = 1; i <= 30; ++i) {
+    verses += std::to_string(i) + ":" + std::to_string(i * 7) + " ab cd ab: " +
+              std::string(static_cast<std::size_t>(i % 4) * 9, 'x') + (i % 5 == 0 ? "\r\n" : "\n");
+    if (i % 7 == 0) verses += "\n";
+    if (i % 6 == 0) verses += "Ge" + std::to_string(i) + ":1 ab 12:3\n";
+  }
+  std::string shortLines;
+  for (int i = 0; i < 200; ++i) shortLines += i % 3 == 0 ? "ab\n" : "x\n";
+  const std::string cyrillic =
+      "\xD0\x9C\xD0\xB8\xD1\x80 \xD0\xB8 \xD0\x9C\n\xD0\xB8\xD0\x9C\n\n\xE4\xB8\x80ab\nab";
+  const struct {
+    const char* pattern;
+    std::string text;
+  } rows[] = {
+      {"(?m)^\\d+:\\d+", verses},
+      {"(?m)^ab", verses + shortLines},
+      {"(?m)^ab", "\n" + shortLines + verses + "ab"},
+      {"(?m)^(?:ab|\\d)\\w*", verses},
+      {"(?m)^Ge\\d+", verses},
+      {"(?m)^$", verses + "\n"},
+      {"(?m)^.*$", verses},
+      {"(?m)^", shortLines},
+      {"(?m)^\\p{Lu}\\p{Ll}*", cyrillic + "\n" + verses},
+      {"(?m)^\\s*x+", verses},
+      {"(?m)^(\\d+):(\\d+) (ab)?", verses},
+  };
+  for (const auto& row : rows) {
+    for (const bool longest : {false, true}) {
+      SCOPED_TRACE(std::string(row.pattern) + (longest ? " longest" : ""));
+      const auto re = regexp::FullCompile(row.pattern, Perl, longest);
+      ASSERT_TRUE(re.has_value());
+      const Regexp& r = **re;
+      const auto& rec = detail::RecordOf(r);
+      ASSERT_NE(rec.cond & detail::EmptyBeginLine, 0);
+      // The forward automaton alone, skipping as the executor has it skip.
+      const detail::SearchPlan& plan = detail::SearchPlan::Of(r);
+      detail::Dfa forward(rec.prog, plan.classes(), rec.longest,
+                          {plan.prefilter ? &*plan.prefilter : nullptr, rec.prefix, true});
+      std::string ends;
+      std::string machineEnds;
+      detail::ForceMachine(true);
+      for (int pos = 0; pos <= static_cast<int>(row.text.size()); ++pos) {
+        const detail::Dfa::Result end = forward.searchForward(row.text, pos, false, false);
+        ends += end.outcome == detail::Dfa::Outcome::Match ? std::to_string(end.pos) + " " : "- ";
+        const auto want = detail::doExecute(r, nullptr, std::nullopt, row.text, pos, 2);
+        machineEnds += want ? std::to_string((*want)[1]) + " " : "- ";
+      }
+      EXPECT_EQ(ends, machineEnds);
+      const std::string want = Both(r, row.text, true);
+      EXPECT_EQ(Both(r, row.text, false), want);
+    }
+  }
+}
+
 // The tries stop once most of them miss, and say where the search must go
 // on: no match begins before it.
 TEST(DfaTest, TriesFromMatchStartsStopWhenTheyMostlyMiss) {
