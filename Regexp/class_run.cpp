@@ -480,8 +480,11 @@ void ClassRun::FarStart(std::string_view text, int& p, const Prefilter* skip) co
   }
   // Where members lie close together (words and the spaces between them),
   // the next one is found sooner by looking at the next few characters than
-  // by a call to the prefilter's vector scan.
-  if (SkipOthers(runs_.front(), data, size, p, size - p > NearbyBytes ? p + NearbyBytes : size)) {
+  // by a call to the prefilter's vector scan; unless the scan looks for
+  // more than the first character (`and (\w+)`), whose nearby members
+  // mostly begin no match.
+  if (!skip->SeesBeyondFirstByte() &&
+      SkipOthers(runs_.front(), data, size, p, size - p > NearbyBytes ? p + NearbyBytes : size)) {
     return;
   }
   int width = 0;
@@ -549,7 +552,11 @@ ClassRun::Outcome ClassRun::SearchSequence(std::string_view text, int pos, int l
     int q = p;
     bool fits = true;
     for (std::size_t i = 1; fits && i + 1 < runs_.size(); ++i) {
-      const int n = Extend(runs_[i], data, size, q, INT_MAX);
+      // A run is read up to its most only: a longer one leaves a member of
+      // its class where the next run, which shares none, must begin. This
+      // spares the block tests on runs of one or two characters (the space
+      // in `of \w+`).
+      const int n = Extend(runs_[i], data, size, q, runs_[i].max < 0 ? INT_MAX : runs_[i].max);
       fits = n >= runs_[i].min && (runs_[i].max < 0 || n <= runs_[i].max);
     }
     fits = fits && Extend(last, data, size, q, lastLimit) >= last.min;

@@ -132,36 +132,45 @@ Verdict Found(int start, int end, std::span<int> caps) {
 // The prefilter's scan picks the bytes that are rare in text whatever the
 // script; a literal too long for the prefilter to hold whole is checked at
 // each of its candidates, and found with a plain substring search when
-// there is no prefilter.
-Verdict Literals(const Record& rec, const SearchPlan& plan, std::string_view text, int pos,
-                 std::span<int> caps) {
+// there is no prefilter. The leftmost match at or after pos, or none.
+std::optional<MatchBounds> NextLiteral(const Record& rec, const SearchPlan& plan,
+                                       std::string_view text, int pos) {
   const Prefilter* filter = plan.prefilter ? &*plan.prefilter : nullptr;
   if (filter != nullptr && filter->Exact()) {
     for (auto from = static_cast<std::size_t>(pos); from < text.size();) {
       const std::size_t at = filter->Next(text, from);
       if (at == std::string_view::npos || at >= text.size()) break;
-      const int length = filter->MatchLengthAt(text, at, rec.longest);
-      if (length >= 0) return Found(static_cast<int>(at), static_cast<int>(at) + length, caps);
+      const int length = filter->MatchLengthAtCandidate(text, at, rec.longest);
+      if (length >= 0) return MatchBounds{static_cast<int>(at), static_cast<int>(at) + length};
       from = at + 1;
     }
-    return false;
+    return std::nullopt;
   }
-  if (!plan.literal.empty()) {
-    const std::string_view literal = plan.literal;
-    auto at = static_cast<std::size_t>(pos);
-    if (filter == nullptr) {
-      at = text.find(literal, at);
-    } else {
-      while ((at = filter->Next(text, at)) != std::string_view::npos &&
-             !text.substr(at).starts_with(literal)) {
-        ++at;
-      }
+  const std::string_view literal = plan.literal;
+  auto at = static_cast<std::size_t>(pos);
+  if (filter == nullptr) {
+    at = text.find(literal, at);
+  } else {
+    while ((at = filter->Next(text, at)) != std::string_view::npos &&
+           !text.substr(at).starts_with(literal)) {
+      ++at;
     }
-    if (at == std::string_view::npos) return false;
-    const auto start = static_cast<int>(at);
-    return Found(start, start + static_cast<int>(literal.size()), caps);
   }
-  return std::nullopt;
+  if (at == std::string_view::npos) return std::nullopt;
+  return MatchBounds{static_cast<int>(at), static_cast<int>(at + literal.size())};
+}
+
+// Whether NextLiteral answers every search of the plan by itself.
+bool MadeOfLiterals(const SearchPlan& plan) {
+  return (plan.prefilter && plan.prefilter->Exact()) || !plan.literal.empty();
+}
+
+Verdict Literals(const Record& rec, const SearchPlan& plan, std::string_view text, int pos,
+                 std::span<int> caps) {
+  if (!MadeOfLiterals(plan)) return std::nullopt;
+  const std::optional<MatchBounds> m = NextLiteral(rec, plan, text, pos);
+  if (!m) return false;
+  return Found(m->start, m->end, caps);
 }
 
 Dfa& ForwardDfa(Machine& m, const Record& rec, const SearchPlan& plan) {
@@ -261,11 +270,6 @@ Verdict WithClassRun(const Record& rec, ClassRun::Tally& tally, std::string_view
   return std::nullopt;
 }
 
-// Whether Literals answers every search of the plan by itself.
-bool MadeOfLiterals(const SearchPlan& plan) {
-  return (plan.prefilter && plan.prefilter->Exact()) || !plan.literal.empty();
-}
-
 // When the forward DFA has given up on unanchored searches (a large bounded
 // repeat makes every position of a match need states of its own), anchored
 // tries from each position find the leftmost match and its end; the machine
@@ -357,15 +361,28 @@ Verdict WithDfa(const Record& rec, Machine& m, Dfa::StartTally& tally, std::stri
 std::size_t SearchAhead(const Record& rec, Scratch& scratch, std::string_view text, int pos,
                         std::span<MatchBounds> ahead, bool& exhausted) {
   exhausted = false;
-  // Only where Execute, from any position, would go straight to the class
-  // run or the tries: no literal scan, no inner literal, no anchor, no
-  // forced machine.
+  // Only where Execute, from any position, would go straight to the literal
+  // scan, the class run or the tries: no inner literal, no anchor, no forced
+  // machine.
   const SearchPlan& plan = *rec.plan;
   if (MachineForced() || rec.cond == EmptyImpossible || (rec.cond & EmptyBeginText) != 0 ||
-      MadeOfLiterals(plan) || !InRange(text.size(), pos)) {
+      !InRange(text.size(), pos)) {
     return 0;
   }
   std::size_t found = 0;
+  if (MadeOfLiterals(plan)) {
+    // Literals are never empty: each match goes on from the end of the last.
+    for (; found < ahead.size(); ++found) {
+      const std::optional<MatchBounds> m = NextLiteral(rec, plan, text, pos);
+      if (!m) {
+        exhausted = true;
+        break;
+      }
+      ahead[found] = *m;
+      pos = m->end;
+    }
+    return found;
+  }
   ClassRun::Tally& runs = scratch.classRuns();
   if (const ClassRun* run = plan.classRun(); run != nullptr && !runs.gaveWay) {
     int start = 0;

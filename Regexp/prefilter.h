@@ -38,6 +38,10 @@ class Prefilter {
   // or std::string_view::npos when there is none. from <= text.size().
   std::size_t Next(std::string_view text, std::size_t from) const;
 
+  // Whether a candidate shows more than a match's first byte: a literal of
+  // two bytes or more, where a byte set shows one.
+  bool SeesBeyondFirstByte() const { return s_.plan.minLength > 1; }
+
   // True when the program is exactly a literal or an alternation of
   // literals, with no empty-width condition: the match beginning at a
   // position is then decided by MatchLengthAt, without running the program.
@@ -47,6 +51,13 @@ class Prefilter {
   // gives when anchored at pos (the first alternative in pattern order that
   // matches there, or the longest one when longest is set), or -1 for none.
   int MatchLengthAt(std::string_view text, std::size_t pos, bool longest) const;
+
+  // MatchLengthAt at a position Next returned: a single literal is known to
+  // be there, since Next reports only places where one fits.
+  int MatchLengthAtCandidate(std::string_view text, std::size_t pos, bool longest) const {
+    if (s_.exact && s_.literals.size() == 1) return static_cast<int>(s_.literals[0].bytes.size());
+    return MatchLengthAt(text, pos, longest);
+  }
 
  private:
   explicit Prefilter(Selection selection)

@@ -192,6 +192,27 @@ TEST(ClassRunTest, KnownTexts) {
   }
 }
 
+// Sequences that begin with single characters go from one candidate of
+// their literal scan to the next, past the nearby first characters that
+// begin no match; and a bounded run in the middle is read up to its most
+// only, which must still fail a run that is too long (`offff `).
+TEST(ClassRunTest, LiteralLedSequencesAgreeWithTheMachine) {
+  const std::string text =
+      "of oof offf offff of  x of\tab oxf of_1 aab aaab ab abb abbb a \xC3\xA9 "
+      "ooof of\xD0\xBA of";
+  const char* patterns[] = {
+      "of \\w+", "of\\s\\w", "(of) (\\w+)", "a{2}b{1,2} \\w", "ab{2} \\w+",
+      "o{1,2}f{1,3} \\w", "of{2,3}\\s+",
+  };
+  for (const char* pattern : patterns) {
+    for (bool longest : {false, true}) {
+      auto re = MustCompile(pattern, Perl, longest);
+      ASSERT_TRUE(re);
+      EXPECT_EQ(CompareEverywhere(*re, text), 0) << pattern;
+    }
+  }
+}
+
 TEST(ClassRunTest, GeneratedRepetitionsAgreeWithTheMachine) {
   oracle::Rng rng(oracle::SeedFromEnvironment(20261218));
   const long cases = oracle::CasesFromEnvironment(3000);

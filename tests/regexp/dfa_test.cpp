@@ -539,6 +539,48 @@ TEST(DfaTest, TriesFromMatchStartsAgreeWithTheMachine) {
   }
 }
 
+// Patterns made of literals find the matches after the first by their scan
+// alone, each from where the one before ended: single literals, with case
+// choices, in any script, alternations whose order decides (`a|ab`),
+// occurrences that overlap, a literal longer than the scan holds, and every
+// limit of the find-all operations.
+TEST(DfaTest, LiteralMatchesFoundAheadAgreeWithTheMachine) {
+  MachineSwitch restore;
+  std::string prose;
+  for (int i = 0; i < 60; ++i) {
+    prose += "of the land of Egypt, aaab and ab OF \xD0\xBA\xD0\xBD\xD1\x8F\xD0\xB7\xD1\x8C ";
+    prose += i % 3 == 0 ? "\xE5\x9B\xBE\xE4\xB9\xA6 " : "of";
+  }
+  const char* const patterns[] = {
+      "of",          "(?i)of",     "a",        "aa",       "a|ab",     "ab|a",
+      "Egypt|of|OF", "\xD0\xBA\xD0\xBD\xD1\x8F\xD0\xB7\xD1\x8C", "(?i)\xD0\x9A\xD0\x9D\xD0\xAF\xD0\x97\xD0\xAC",
+      "\xE5\x9B\xBE\xE4\xB9\xA6|of", "the land of Egypt, aaab and ab OF",
+  };
+  for (const char* pattern : patterns) {
+    for (const bool longest : {false, true}) {
+      SCOPED_TRACE(std::string(pattern) + (longest ? " longest" : ""));
+      const auto re = regexp::FullCompile(pattern, Perl, longest);
+      ASSERT_TRUE(re.has_value());
+      const Regexp& r = **re;
+      const auto all = [&r, &prose] {
+        std::string out;
+        for (const int n : {-1, 0, 1, 2, 33, 34, 70}) {
+          out += Show(r.FindAllStringIndex(prose, n));
+          out += Show(r.FindAllIndex(AsBytes(prose), n));
+        }
+        out += r.ReplaceAllString(prose, "<$0>");
+        for (const Match& m : r.Matches(prose)) out += Show(Positions{m.start, m.end});
+        for (const Match& m : r.Matches(prose, {.limit = 40})) out += Show(Positions{m.start, m.end});
+        return out;
+      };
+      detail::ForceMachine(true);
+      const std::string want = all();
+      detail::ForceMachine(false);
+      EXPECT_EQ(all(), want);
+    }
+  }
+}
+
 // A pattern whose every match begins at a line start skips from one line
 // start to the next, also where its prefilter or literal prefix finds
 // candidates in the middle of lines. Lines long and short (the skip gives
