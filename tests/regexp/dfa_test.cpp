@@ -483,6 +483,25 @@ TEST(DfaTest, AnchoredTriesStopWhenTheyRereadTooMuch) {
   EXPECT_GE((*fromStart)[0], span.start);
 }
 
+// Every match of the find-all operations and of the match range, listed.
+std::string EveryMatch(const Regexp& re, const std::string& text) {
+  std::string out = Show(re.FindAllStringSubmatchIndex(text, -1));
+  out += Show(re.FindAllStringIndex(text, -1));
+  out += re.ReplaceAllString(text, "<$0>");
+  for (const Match& m : re.Matches(text)) out += Show(Positions{m.start, m.end});
+  return out;
+}
+
+// What `listing` gives with the automatic choice of executor must be what it
+// gives with the breadth-first machine forced.
+template <class Listing>
+void ExpectSameWithMachineForced(const Listing& listing) {
+  detail::ForceMachine(true);
+  const std::string want = listing();
+  detail::ForceMachine(false);
+  EXPECT_EQ(listing(), want);
+}
+
 // Tries from the positions where a match can begin find each match of a
 // find-all in one forward pass. Whether they succeed throughout, give up
 // midway (near misses, or long stretches without a match) or meet text that
@@ -523,18 +542,7 @@ TEST(DfaTest, TriesFromMatchStartsAgreeWithTheMachine) {
       SCOPED_TRACE(std::string(row.pattern) + (longest ? " longest" : ""));
       const auto re = regexp::FullCompile(row.pattern, Perl, longest);
       ASSERT_TRUE(re.has_value());
-      const Regexp& r = **re;
-      const auto all = [&r, &row] {
-        std::string out = Show(r.FindAllStringSubmatchIndex(row.text, -1));
-        out += Show(r.FindAllStringIndex(row.text, -1));
-        out += r.ReplaceAllString(row.text, "<$0>");
-        for (const Match& m : r.Matches(row.text)) out += Show(Positions{m.start, m.end});
-        return out;
-      };
-      detail::ForceMachine(true);
-      const std::string want = all();
-      detail::ForceMachine(false);
-      EXPECT_EQ(all(), want);
+      ExpectSameWithMachineForced([&] { return EveryMatch(**re, row.text); });
     }
   }
 }
@@ -552,9 +560,17 @@ TEST(DfaTest, LiteralMatchesFoundAheadAgreeWithTheMachine) {
     prose += i % 3 == 0 ? "\xE5\x9B\xBE\xE4\xB9\xA6 " : "of";
   }
   const char* const patterns[] = {
-      "of",          "(?i)of",     "a",        "aa",       "a|ab",     "ab|a",
-      "Egypt|of|OF", "\xD0\xBA\xD0\xBD\xD1\x8F\xD0\xB7\xD1\x8C", "(?i)\xD0\x9A\xD0\x9D\xD0\xAF\xD0\x97\xD0\xAC",
-      "\xE5\x9B\xBE\xE4\xB9\xA6|of", "the land of Egypt, aaab and ab OF",
+      "of",
+      "(?i)of",
+      "a",
+      "aa",
+      "a|ab",
+      "ab|a",
+      "Egypt|of|OF",
+      "\xD0\xBA\xD0\xBD\xD1\x8F\xD0\xB7\xD1\x8C",
+      "(?i)\xD0\x9A\xD0\x9D\xD0\xAF\xD0\x97\xD0\xAC",
+      "\xE5\x9B\xBE\xE4\xB9\xA6|of",
+      "the land of Egypt, aaab and ab OF",
   };
   for (const char* pattern : patterns) {
     for (const bool longest : {false, true}) {
@@ -562,21 +578,15 @@ TEST(DfaTest, LiteralMatchesFoundAheadAgreeWithTheMachine) {
       const auto re = regexp::FullCompile(pattern, Perl, longest);
       ASSERT_TRUE(re.has_value());
       const Regexp& r = **re;
-      const auto all = [&r, &prose] {
-        std::string out;
-        for (const int n : {-1, 0, 1, 2, 33, 34, 70}) {
+      ExpectSameWithMachineForced([&] {
+        std::string out = EveryMatch(r, prose);
+        for (const int n : {0, 1, 2, 33, 34, 70}) {
           out += Show(r.FindAllStringIndex(prose, n));
           out += Show(r.FindAllIndex(AsBytes(prose), n));
         }
-        out += r.ReplaceAllString(prose, "<$0>");
-        for (const Match& m : r.Matches(prose)) out += Show(Positions{m.start, m.end});
         for (const Match& m : r.Matches(prose, {.limit = 40})) out += Show(Positions{m.start, m.end});
         return out;
-      };
-      detail::ForceMachine(true);
-      const std::string want = all();
-      detail::ForceMachine(false);
-      EXPECT_EQ(all(), want);
+      });
     }
   }
 }
