@@ -23,22 +23,33 @@ class AsciiBlock {
 
   // From the membership of each ASCII byte value. Usable only when the
   // members form at most MaxRanges ranges, or none (and on processors with
-  // SSE2).
+  // SSE2). A letter that is a member in both cases (as in `\w` or
+  // `[A-Za-z]`) may be tested once, on the byte with its case bit set:
+  // x | 0x20 lies in a..z exactly when x is a letter of either case. The
+  // block then tests whichever reading takes fewer ranges.
   explicit AsciiBlock(const std::array<bool, 128>& members) {
-    for (int b = 0; b < 128;) {
-      if (!members[static_cast<std::size_t>(b)]) {
-        ++b;
-        continue;
+    std::array<bool, 128> folded{};
+    std::array<bool, 128> rest = members;
+    for (int b = 'a'; b <= 'z'; ++b) {
+      const auto lower = static_cast<std::size_t>(b);
+      const auto upper = static_cast<std::size_t>(b - 0x20);
+      if (members[lower] && members[upper]) {
+        folded[lower] = true;
+        rest[lower] = rest[upper] = false;
       }
-      int hi = b;
-      while (hi + 1 < 128 && members[static_cast<std::size_t>(hi + 1)]) ++hi;
-      if (ranges_ == MaxRanges) return;
-      // b <= x <= hi exactly when x + (128 - b), wrapping, read as a signed
-      // byte, lies below -128 + (hi - b + 1); bytes from 0x80 up never do.
-      bias_[ranges_].fill(static_cast<std::int8_t>(static_cast<std::uint8_t>(128 - b)));
-      below_[ranges_].fill(static_cast<std::int8_t>(-128 + (hi - b + 1)));
-      ++ranges_;
-      b = hi + 1;
+    }
+    Ranges plain;
+    Ranges split;
+    const bool plainFits = plain.add(members);
+    bool splitFits = split.add(rest);
+    split.foldedFrom = split.count;
+    splitFits = splitFits && split.add(folded);
+    if (!plainFits && !splitFits) return;
+    if (plainFits && (!splitFits || plain.count <= split.count)) {
+      plain.foldedFrom = plain.count;
+      ranges_ = plain;
+    } else {
+      ranges_ = split;
     }
     usable_ = true;
   }
@@ -75,15 +86,54 @@ class AsciiBlock {
   }
 
  private:
+  // Ranges of byte values, each tested by one signed comparison: those
+  // before `foldedFrom` on the byte itself, the others on the byte with its
+  // case bit set.
+  struct Ranges {
+    std::array<std::array<std::int8_t, Width>, MaxRanges> bias{};
+    std::array<std::array<std::int8_t, Width>, MaxRanges> below{};
+    std::size_t count = 0;
+    std::size_t foldedFrom = 0;
+
+    // Adds the ranges the members form; false when they are too many.
+    bool add(const std::array<bool, 128>& members) {
+      for (int b = 0; b < 128;) {
+        if (!members[static_cast<std::size_t>(b)]) {
+          ++b;
+          continue;
+        }
+        int hi = b;
+        while (hi + 1 < 128 && members[static_cast<std::size_t>(hi + 1)]) ++hi;
+        if (count == MaxRanges) return false;
+        // b <= x <= hi exactly when x + (128 - b), wrapping, read as a
+        // signed byte, lies below -128 + (hi - b + 1); bytes from 0x80 up
+        // never do, nor do they once their case bit is set.
+        bias[count].fill(static_cast<std::int8_t>(static_cast<std::uint8_t>(128 - b)));
+        below[count].fill(static_cast<std::int8_t>(-128 + (hi - b + 1)));
+        ++count;
+        b = hi + 1;
+      }
+      return true;
+    }
+  };
+
   // One bit for each of the Width bytes at s that is an ASCII member.
   unsigned members(const unsigned char* s) const {
 #ifdef VELMORA_ASCII_BLOCK
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
     __m128i in = _mm_setzero_si128();
-    for (std::size_t i = 0; i < ranges_; ++i) {
-      const __m128i bias = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bias_[i].data()));
-      const __m128i below = _mm_loadu_si128(reinterpret_cast<const __m128i*>(below_[i].data()));
-      in = _mm_or_si128(in, _mm_cmplt_epi8(_mm_add_epi8(x, bias), below));
+    const auto test = [&](std::size_t i, __m128i byte) {
+      const __m128i bias =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(ranges_.bias[i].data()));
+      const __m128i below =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(ranges_.below[i].data()));
+      in = _mm_or_si128(in, _mm_cmplt_epi8(_mm_add_epi8(byte, bias), below));
+    };
+    std::size_t i = 0;
+    for (; i < ranges_.foldedFrom; ++i) test(i, x);
+    if (i < ranges_.count) {
+      const __m128i lowered = _mm_or_si128(x, _mm_set1_epi8(0x20));
+      for (; i < ranges_.count; ++i) test(i, lowered);
     }
     return static_cast<unsigned>(_mm_movemask_epi8(in));
 #else
@@ -92,9 +142,7 @@ class AsciiBlock {
 #endif
   }
 
-  std::array<std::array<std::int8_t, Width>, MaxRanges> bias_{};
-  std::array<std::array<std::int8_t, Width>, MaxRanges> below_{};
-  std::size_t ranges_ = 0;
+  Ranges ranges_;
   bool usable_ = false;
 };
 

@@ -346,6 +346,9 @@ template <class Run>
 template <class Run>
 [[gnu::always_inline]] inline int Extend(const Run& run, const unsigned char* data, int size,
                                          int& q, int limit) {
+  // A run that is empty from the start (the gap a middle class must fill)
+  // is told by one look-up, before any block test.
+  if (q < size && run.bytes[data[q]] == ClassRun::NotMember) return 0;
   int count = 0;
   int width = 0;
   bool blocks = run.block.usable() && q < size && data[q] < RuneSelf;
@@ -362,25 +365,32 @@ template <class Run>
     const std::uint8_t kind = run.bytes[data[q]];
     if (kind == ClassRun::IsMember) {
       ++q;
-      blocks = run.block.usable();
-    } else if (kind == ClassRun::NotMember || !LongMember(run, data, size, q, width)) {
-      break;
-    } else {
-      // Characters beyond ASCII (a Cyrillic or Chinese word) one after
-      // another, until an ASCII byte.
-      q += width;
       ++count;
-      for (;;) {
-        if (count >= limit || q >= size) return count;
-        if (data[q] < RuneSelf) break;
-        if (!LongMember(run, data, size, q, width)) return count;
-        q += width;
-        ++count;
+      blocks = run.block.usable() && size - q >= AsciiBlock::Width &&
+               limit - count >= AsciiBlock::Width;
+      if (!blocks) {
+        // No block to test (too few bytes left, as in the run of
+        // `[A-Za-z]{8,13}`, or too many ranges): ASCII members one by one.
+        while (count < limit && q < size && run.bytes[data[q]] == ClassRun::IsMember) {
+          ++q;
+          ++count;
+        }
       }
-      blocks = false;
       continue;
     }
+    if (kind == ClassRun::NotMember || !LongMember(run, data, size, q, width)) break;
+    // Characters beyond ASCII (a Cyrillic or Chinese word) one after
+    // another, until an ASCII byte.
+    q += width;
     ++count;
+    for (;;) {
+      if (count >= limit || q >= size) return count;
+      if (data[q] < RuneSelf) break;
+      if (!LongMember(run, data, size, q, width)) return count;
+      q += width;
+      ++count;
+    }
+    blocks = false;
   }
   return count;
 }
