@@ -7,6 +7,11 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define VELMORA_PREFILTER_SSE2_CHECK 1
+#endif
+
 namespace regexp::detail {
 
 std::optional<Prefilter> Prefilter::Build(const Prog& prog) {
@@ -20,7 +25,7 @@ Prefilter Prefilter::ForLiteral(const std::string& literal) {
   starts.kind = MatchStarts::Kind::Literals;
   starts.exact = true;
   std::string lead;
-  for (char c : literal) lead += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? '\1' : '\0';
+  for (char c : literal) lead += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? PlainLead : '\0';
   starts.literals.push_back({literal, literal, std::move(lead), false});
   // An exact literal list is never declined.
   return Prefilter(std::move(*SelectScan(std::move(starts))));
@@ -30,23 +35,60 @@ bool Prefilter::Exact() const {
   return s_.exact;
 }
 
+namespace {
+
+// Whether each of the n bytes at `at` equals the byte of one spelling or of
+// the other at its position: sixteen at a time where the build has SSE2.
+bool BytesFit(const char* at, const char* a, const char* b, std::size_t n) {
+  std::size_t i = 0;
+#ifdef VELMORA_PREFILTER_SSE2_CHECK
+  const auto fit = [&](std::size_t k) {
+    const auto load = [k](const char* p) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+    };
+    const __m128i x = load(at);
+    const __m128i same = _mm_or_si128(_mm_cmpeq_epi8(x, load(a)), _mm_cmpeq_epi8(x, load(b)));
+    return _mm_movemask_epi8(same) == 0xFFFF;
+  };
+  if (n >= 16) {
+    for (; i + 16 <= n; i += 16) {
+      if (!fit(i)) return false;
+    }
+    // The last block ends with the literal, over bytes already tested.
+    return i == n || fit(n - 16);
+  }
+#endif
+  for (; i < n; ++i) {
+    if (at[i] != a[i] && at[i] != b[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 // A literal with choices fits character by character: each character's
 // bytes must all come from the same choice, else a text could mix the bytes
-// of two characters into a third.
+// of two characters into a third. Byte by byte each must fit one choice;
+// only the characters whose choices differ in more than one byte
+// (MixedLead) are then read again as a whole.
 bool LiteralAt(const Literal& lit, const unsigned char* text, std::size_t size, std::size_t pos) {
   const std::size_t n = lit.bytes.size();
   if (n > size - pos) return false;
   const auto* at = reinterpret_cast<const char*>(text + pos);
   if (!lit.folded) return std::memcmp(at, lit.bytes.data(), n) == 0;
-  // Byte by byte, so that most candidates fail at once; the character's
-  // bytes so far fit the first choice (first), the second (second), or both.
-  bool first = true;
-  bool second = true;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (lit.lead[i] != 0) first = second = true;
-    first = first && at[i] == lit.bytes[i];
-    second = second && at[i] == lit.other[i];
+  if (!BytesFit(at, lit.bytes.data(), lit.other.data(), n)) return false;
+  const char* lead = lit.lead.data();
+  for (const void* m = std::memchr(lead, MixedLead, n); m != nullptr;) {
+    std::size_t i = static_cast<std::size_t>(static_cast<const char*>(m) - lead);
+    bool first = true;
+    bool second = true;
+    do {
+      first = first && at[i] == lit.bytes[i];
+      second = second && at[i] == lit.other[i];
+      ++i;
+    } while (i < n && lead[i] == 0);
     if (!first && !second) return false;
+    m = i < n ? std::memchr(lead + i, MixedLead, n - i) : nullptr;
   }
   return true;
 }

@@ -179,9 +179,11 @@ class LiteralTrie {
     const std::size_t from = lit.bytes.size();
     utf8::AppendRune(lit.bytes, pick.r);
     utf8::AppendRune(lit.other, pick.alternative);
-    lit.lead.push_back('\1');
-    lit.lead.resize(lit.bytes.size(), '\0');
     const std::size_t keep = from + std::min(room, lit.bytes.size() - from);
+    std::size_t differing = 0;
+    for (std::size_t i = from; i < keep; ++i) differing += lit.bytes[i] != lit.other[i] ? 1 : 0;
+    lit.lead.push_back(differing > 1 ? MixedLead : PlainLead);
+    lit.lead.resize(lit.bytes.size(), '\0');
     lit.bytes.resize(keep);
     lit.other.resize(keep);
     lit.lead.resize(keep);

@@ -30,9 +30,15 @@ inline bool Contains(const ByteSet& set, unsigned b) {
 // same length in UTF-8 (the other case under (?i), or another member of a
 // small class): text fits character [i, j) when its bytes there equal
 // bytes[i, j) or other[i, j); other == bytes where there is no choice.
-// lead[i] != 0 marks the bytes that begin a character. Position by position
-// the two strings also give a looser test, which scans use: byte c fits
-// position i when it is bytes[i] or other[i].
+// lead[i] != 0 marks the bytes that begin a character: MixedLead where the
+// character's two spellings differ in more than one byte, so that text
+// taking some bytes from each could spell a third character (the second
+// bytes of `р` and `Р` differ, and so do their first ones). Position by
+// position the two strings also give a looser test, which scans use: byte c
+// fits position i when it is bytes[i] or other[i].
+inline constexpr char PlainLead = '\1';
+inline constexpr char MixedLead = '\2';
+
 struct Literal {
   std::string bytes;
   std::string other;

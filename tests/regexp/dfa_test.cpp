@@ -608,7 +608,7 @@ TEST(DfaTest, LineStartSkipAgreesWithTheMachine) {
   std::string shortLines;
   for (int i = 0; i < 200; ++i) shortLines += i % 3 == 0 ? "ab\n" : "x\n";
   const std::string cyrillic =
-      "\xD0\x9C\xD0\xB8\xD1\x80 \xD0\xB8 \xD0\x9C\n\xD0\xB8\xD0\x9C\n\n\xE4\xB8\x80ab\nab";
+      "\xD0\x9C\xD0\xB8\xD1\x80 \xD0\xB8 \xD0\x9C\n\xD0\xB8\xD0\x9C\n\n\xE4\xB8\x80" "ab\nab";
   const struct {
     const char* pattern;
     std::string text;

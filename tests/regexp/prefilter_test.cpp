@@ -199,6 +199,30 @@ TEST(PrefilterTest, MatchLengthFollowsTheMatchingMode) {
       {"[\u0430\u044F]", "\u0430", 0, 2, 2},  // а D0 B0, я D1 8F
       {"[\u0430\u044F]", "\u0410", 0, -1, -1},
       {"[\u0430\u044F]", "\u040F", 0, -1, -1},
+      // Literals of sixteen bytes and more are tested a block at a time:
+      // the spelling mixed in the first block, in the last one (which
+      // overlaps the one before), and in the literal's last character.
+      {"(?i)\u043A\u043D\u044F\u0437\u044C \u0430\u043D\u0434\u0440\u0435\u0439",
+       "\u041A\u043D\u044F\u0437\u044C \u0410\u043D\u0434\u0440\u0435\u0439.", 0, 23, 23},
+      {"(?i)\u043A\u043D\u044F\u0437\u044C \u0430\u043D\u0434\u0440\u0435\u0439",
+       "\u041A\u041D\u042F\u0417\u042C \u0410\u041D\u0414\u0420\u0415\u0419", 0, 23, 23},
+      {"(?i)\u043A\u043D\u044F\u0437\u044C \u0430\u043D\u0434\u0440\u0435\u0439",
+       "\u041A\u043D\u0460\u0437\u044C \u0410\u043D\u0434\u0440\u0435\u0439", 0, -1, -1},
+      {"(?i)\u043A\u043D\u044F\u0437\u044C \u0430\u043D\u0434\u0440\u0435\u0439",
+       "\u041A\u043D\u044F\u0437\u044C \u0410\u043D\u0434\u0460\u0435\u0439", 0, -1, -1},
+      {"(?i)\u0448\u0435\u0440\u043B\u043E\u043A \u0445\u043E\u043B\u043C\u0441 \u0440",
+       "\u0428\u0435\u0440\u043B\u043E\u043A \u0425\u043E\u043B\u043C\u0441 \u0420", 0, 26,
+       26},
+      {"(?i)\u0448\u0435\u0440\u043B\u043E\u043A \u0445\u043E\u043B\u043C\u0441 \u0440",
+       "\u0428\u0435\u0440\u043B\u043E\u043A \u0425\u043E\u043B\u043C\u0441 \u0400", 0, -1,
+       -1},
+      {"(?i)sherlock holmes!", "SHERLOCK HOLMES!", 0, 16, 16},
+      {"(?i)sherlock holmes!", "SHERLOCK HOLMES?", 0, -1, -1},
+      {"(?i)sherlock holmes!", "xSherlock Holmes!", 1, 16, 16},
+      {"(?i)sherlock holmes!!", "Sherlock Holmes!!", 0, 17, 17},
+      {"(?i)sherlock holmes!!", "Sherlock Holmes!?", 0, -1, -1},
+      {"(?i)\u043A\u043D\u044F\u0437\u044C \u0430\u043D\u0434\u0440\u0435\u0439",
+       "\u041A\u043D\u044F\u0437\u044C \u0410\u043D\u0434\u0440\u0435\u044F", 0, -1, -1},
   };
   for (const auto& row : rows) {
     const Built b = Build(row.pattern);
