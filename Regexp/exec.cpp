@@ -51,9 +51,8 @@ void SearchPlan::build() const {
     // A required literal rarer than prose's spaces and letters is found by
     // its scan, which jumps to the places a match can be; the class run
     // would read every character before them.
-    if (!inner_ || CommonInProse(inner_->literal)) {
-      classRun_ = ClassRun::Find(simplified_, *prog_, *classes_);
-    }
+    classRun_ = ClassRun::Find(simplified_, *prog_, *classes_);
+    classRunSearches_ = !inner_ || CommonInProse(inner_->literal);
     tree_.reset();
     ready_.store(true, std::memory_order_release);
   });
@@ -80,6 +79,11 @@ const Backtracker::AsciiSets& SearchPlan::asciiSets() const {
 }
 
 const ClassRun* SearchPlan::classRun() const {
+  build();
+  return classRun_ && classRunSearches_ ? &*classRun_ : nullptr;
+}
+
+const ClassRun* SearchPlan::classRunShape() const {
   build();
   return classRun_ ? &*classRun_ : nullptr;
 }
@@ -205,8 +209,16 @@ Dfa& InnerDfa(Machine& m, const SearchPlan& plan) {
 // as one from an earlier position, since no match begins in between. A
 // one-pass program takes one table look-up per character; others take the
 // backtracker when the stretch fits its budget.
-Verdict Groups(const Record& rec, Machine& m, int start, int end, std::span<int> caps) {
+Verdict Groups(const Record& rec, Machine& m, std::string_view text, int start, int end,
+               std::span<int> caps) {
   const Prog& prog = rec.prog;
+  // A pattern made of class runs has one way to read any match: each run
+  // but the last ends where the next class begins.
+  if (const ClassRun* runs = rec.plan->classRunShape()) {
+    Found(start, end, caps);
+    runs->Groups(text, start, end, caps);
+    return true;
+  }
   const auto slots =
       std::min<std::size_t>(caps.size(), static_cast<std::size_t>(std::max(prog.numCap, 2)));
   if (!rec.longest) {
@@ -230,9 +242,10 @@ Verdict Groups(const Record& rec, Machine& m, int start, int end, std::span<int>
 
 // The answer for a match known to span [start, end]: its bounds, or every
 // group when more than the bounds are wanted.
-Verdict Bounded(const Record& rec, Machine& m, int start, int end, std::span<int> caps) {
+Verdict Bounded(const Record& rec, Machine& m, std::string_view text, int start, int end,
+                std::span<int> caps) {
   if (caps.size() <= 2) return Found(start, end, caps);
-  return Groups(rec, m, start, end, caps);
+  return Groups(rec, m, text, start, end, caps);
 }
 
 // Answers that need no machine: searches no match can satisfy, and patterns
@@ -280,7 +293,7 @@ Verdict ByTries(const Record& rec, Machine& m, Dfa& forward, std::string_view te
   const Dfa::Span span = forward.searchByTries(text, pos, caps.empty(), allowance);
   if (span.outcome == Dfa::Outcome::NoMatch) return false;
   if (span.outcome != Dfa::Outcome::Match) return RunMachine(m, m.inputString, span.start, caps);
-  return Bounded(rec, m, span.start, span.end, caps);
+  return Bounded(rec, m, text, span.start, span.end, caps);
 }
 
 // Searches through the copies of the pattern's inner literal: the answer
@@ -304,7 +317,7 @@ Verdict WithInnerLiteral(const Record& rec, Machine& m, std::string_view text, i
     pos = hit.start;
     if (!inner->bounded) return std::nullopt;
     const Dfa::Result end = ForwardDfa(m, rec, plan).searchForward(text, pos, true, caps.empty());
-    if (end.outcome == Dfa::Outcome::Match) return Bounded(rec, m, pos, end.pos, caps);
+    if (end.outcome == Dfa::Outcome::Match) return Bounded(rec, m, text, pos, end.pos, caps);
     if (end.outcome != Dfa::Outcome::NoMatch) return std::nullopt;
     // No match starts at or before this copy; the DFA reads on from its
     // next byte when the copies fail too often.
@@ -327,7 +340,7 @@ Verdict ByStarts(const Record& rec, Machine& m, Dfa& forward, Dfa::StartTally& t
     pos = span.start;
     return std::nullopt;
   }
-  return Bounded(rec, m, span.start, span.end, caps);
+  return Bounded(rec, m, text, span.start, span.end, caps);
 }
 
 Verdict WithDfa(const Record& rec, Machine& m, Dfa::StartTally& tally, std::string_view text,
@@ -353,7 +366,7 @@ Verdict WithDfa(const Record& rec, Machine& m, Dfa::StartTally& tally, std::stri
   if (caps.empty()) return true;
   const Dfa::Result start = ReverseDfa(m, plan).searchReverse(text, pos, end.pos);
   if (start.outcome != Dfa::Outcome::Match) return std::nullopt;
-  return Bounded(rec, m, start.pos, end.pos, caps);
+  return Bounded(rec, m, text, start.pos, end.pos, caps);
 }
 
 }  // namespace

@@ -46,8 +46,11 @@ class SearchPlan {
   const InnerLiteral* inner() const;
   const Backtracker::AsciiSets& asciiSets() const;
   // The class runs when the pattern is made of runs of character classes
-  // (see ClassRun); null otherwise.
+  // (see ClassRun) and they search for its matches; null otherwise.
   const ClassRun* classRun() const;
+  // The class runs whenever the pattern is made of them, also where its
+  // inner literal finds the matches: they then still give the groups.
+  const ClassRun* classRunShape() const;
   // The one-pass table of the program, made on the first search that wants
   // groups; null when the program is not one-pass.
   const OnePass* onePass() const;
@@ -67,6 +70,7 @@ class SearchPlan {
   mutable std::optional<InnerLiteral> inner_;
   mutable Backtracker::AsciiSets asciiSets_;
   mutable std::optional<ClassRun> classRun_;
+  mutable bool classRunSearches_ = false;
   mutable std::once_flag onePassBuilt_;
   mutable std::optional<OnePass> onePass_;
 };

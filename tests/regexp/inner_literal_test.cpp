@@ -66,6 +66,8 @@ TEST(InnerLiteralTest, SearchesAgreeWithTheMachine) {
       "[a-z]*@",           "(?m)^\\w*@$",         "\\s+\u0428\u0435\u0440\u043B\u043E\u043A",
       "(\\d*)x(y*)",       "\\s+Sherlock.*",      "[0-9]+:.*:",
       "[a-zA-Z]\uFFFDg",   "[a-z]+\uFFFD\\d",   "[a-z]+\uFFFD:",
+      // Class runs around a rare literal, whose groups the runs give.
+      "([0-9]+):([0-9]+)", "([0-9]{4})-([0-9]{2})-([0-9]{2})", "(\\w+?)(@)(\\w{1,3})",
   };
   std::string long_run(3000, 'a');
   const std::vector<std::string> texts = {
@@ -78,6 +80,7 @@ TEST(InnerLiteralTest, SearchesAgreeWithTheMachine) {
       std::string(500, '@') + "a@b.com" + std::string(500, '@'),
       "  Sherlock Holmes and  Sherlock\n Sherlocks Sherlock",
       "12:30 7: :5 1:2:3 x:y 99:",
+      "1999-12-31 12345-12-31 2024-1-01 2024-01-012 -2020-02-02- 2020-02-2",
       "son of man and the Son of God of",
       "x@\n@\nab@\n\u0428\u0435\u0440\u043B\u043E\u043A \u0428\u0435\u0440\u043B\u043E\u043A",
       "xyy 12xy x 3x",
