@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <climits>
 #include <deque>
+#include <span>
+#include <vector>
 
 #include "Regexp/flags.h"
 #include "Regexp/ops_internal.h"
@@ -589,22 +591,24 @@ ClassRun::Outcome ClassRun::SearchSequence(std::string_view text, int pos, int l
 void ClassRun::Groups(std::string_view text, int start, int end, std::span<int> caps) const {
   const auto* data = reinterpret_cast<const unsigned char*>(text.data());
   const int size = static_cast<int>(text.size());
-  const std::size_t slots = std::min(caps.size(), slots_.size());
-  const auto place = [&](int boundary, int at) {
-    for (std::size_t k = 2; k < slots; ++k) {
-      if (slots_[k] == boundary) caps[k] = at;
-    }
-  };
-  // Every run but the last is whole (it ends where the next class begins),
-  // so its end is found by reading it again from where it began.
-  const int last = static_cast<int>(runs_.size());
-  place(0, start);
+  // The places between runs: every run but the last is whole (it ends
+  // where the next class begins), so its end is found by reading it again
+  // from where it began, up to its most.
+  const std::size_t last = runs_.size();
+  std::array<int, 16> few{};
+  std::vector<int> many(last + 1 > few.size() ? last + 1 : 0);
+  const std::span<int> places = many.empty() ? std::span<int>(few) : std::span<int>(many);
+  places[0] = start;
   int q = start;
-  for (int i = 0; i + 1 < last; ++i) {
-    Extend(runs_[static_cast<std::size_t>(i)], data, size, q, INT_MAX);
-    place(i + 1, q);
+  for (std::size_t i = 0; i + 1 < last; ++i) {
+    Extend(runs_[i], data, size, q, runs_[i].max < 0 ? INT_MAX : runs_[i].max);
+    places[i + 1] = q;
   }
-  place(last, end);
+  places[last] = end;
+  const std::size_t slots = std::min(caps.size(), slots_.size());
+  for (std::size_t k = 2; k < slots; ++k) {
+    if (slots_[k] >= 0) caps[k] = places[static_cast<std::size_t>(slots_[k])];
+  }
 }
 
 }  // namespace regexp::detail
