@@ -66,25 +66,47 @@ class Prefilter {
   }
 
   // What the scans have learnt from the texts searched so far: which pair
-  // scan to start with (measured on a text), and whether the rare-byte scan
-  // has given way to it. Searches on any thread read and move it; only speed
-  // depends on it.
+  // scan to start with (measured on a text), whether the rare-byte scan
+  // has given way to it, and how often the rare byte's candidates have
+  // failed over the searches that did not find enough of them to tell on
+  // their own (a match test that finds its match a few candidates in).
+  // Searches on any thread read and move it; only speed depends on it.
   class Hint {
    public:
     static constexpr std::uint8_t RareGaveWay = 0x80;
     static constexpr std::uint8_t Measured = 0x40;
     static constexpr std::uint8_t Choice = 0x0F;
     Hint() = default;
-    Hint(const Hint& other) : value_(other.load()) {}
+    Hint(const Hint& other)
+        : value_(other.load()),
+          rareMisses_(other.rareMisses()),
+          rareBytes_(other.rareBytes_.load(std::memory_order_relaxed)) {}
     Hint& operator=(const Hint& other) {
       value_.store(other.load(), std::memory_order_relaxed);
+      rareMisses_.store(other.rareMisses(), std::memory_order_relaxed);
+      rareBytes_.store(other.rareBytes_.load(std::memory_order_relaxed),
+                       std::memory_order_relaxed);
       return *this;
     }
     std::uint8_t load() const { return value_.load(std::memory_order_relaxed); }
     void store(std::uint8_t v) const { value_.store(v, std::memory_order_relaxed); }
 
+    // The failed candidates of the rare-byte scan and the bytes they came
+    // from, summed over earlier searches.
+    std::uint32_t rareMisses() const { return rareMisses_.load(std::memory_order_relaxed); }
+    std::uint64_t rareBytes() const { return rareBytes_.load(std::memory_order_relaxed); }
+    // Plain loads and stores: searches on other threads may lose an
+    // update, which only delays the switch, where a locked addition would
+    // cost a match test more than the switch saves.
+    void addRare(std::uint32_t misses, std::uint64_t bytes) const {
+      rareMisses_.store(rareMisses() + misses, std::memory_order_relaxed);
+      rareBytes_.store(rareBytes() + bytes, std::memory_order_relaxed);
+    }
+
    private:
     mutable std::atomic<std::uint8_t> value_{0};
+    mutable std::atomic<std::uint32_t> rareMisses_{0};
+    mutable std::atomic<std::uint64_t> rareBytes_{0};
   };
 
   bool Accept(const unsigned char* text, std::size_t size, std::size_t pos) const;

@@ -17,12 +17,14 @@ constexpr auto npos = std::string_view::npos;
 
 // The memchr scan for a literal's rarest byte gives way to the pair scan
 // once this many candidates have failed at fewer than this many bytes apart
-// on average: each memchr call and check of a candidate has a fixed cost,
-// which only long runs without candidates repay. The pair kernels read
-// somewhat slower than memchr but stop far less often, and come out ahead
-// below about 2 KiB between candidates.
+// on average, counted over the searches so far: each memchr call and check
+// of a candidate has a fixed cost, which only long runs without candidates
+// repay. The pair kernels read about half as fast as memchr but stop far
+// less often, and come out ahead below about 1 KiB between candidates (a
+// match test over Russian prose, one miss in 1.4 KiB, ran 20% slower with
+// pairs; one over Chinese prose, one in 270 bytes, 25% faster).
 constexpr std::size_t RareMissesToCheck = 8;
-constexpr std::size_t RareMissDistance = 2048;
+constexpr std::size_t RareMissDistance = 1024;
 // A pair scan measures its pairs of offsets again once this many
 // candidates have failed at fewer than this many bytes apart on average.
 constexpr std::size_t PairMissesToCheck = 16;
@@ -159,20 +161,36 @@ std::size_t Prefilter::NextRare(const unsigned char* text, std::size_t size,
   const Literal& lit = s_.literals.front();
   const std::size_t n = lit.bytes.size();
   const std::size_t offset = s_.plan.rareOffset;
+  // The candidates that failed in earlier searches count with this one's,
+  // so that searches that each meet a few (a match test whose match lies
+  // a few candidates in) also give way when together they meet many.
+  const std::uint32_t earlierMisses = hint_.rareMisses();
+  const std::uint64_t earlierBytes = hint_.rareBytes();
   std::size_t misses = 0;
-  for (std::size_t at = from; size - at >= n;) {
+  std::size_t at = from;
+  const auto tally = [&](std::size_t end) {
+    if (misses > 0) hint_.addRare(static_cast<std::uint32_t>(misses), end - from);
+  };
+  while (size - at >= n) {
     const void* found = std::memchr(text + at + offset, s_.plan.rareByte, size - at - offset);
     if (found == nullptr) break;
     const std::size_t pos =
         static_cast<std::size_t>(static_cast<const unsigned char*>(found) - text) - offset;
     if (pos > size - n) break;
-    if (std::memcmp(text + pos, lit.bytes.data(), n) == 0) return pos;
+    if (std::memcmp(text + pos, lit.bytes.data(), n) == 0) {
+      tally(pos);
+      return pos;
+    }
     at = pos + 1;
-    if (++misses >= RareMissesToCheck && (at - from) / misses < RareMissDistance) {
+    ++misses;
+    const std::uint64_t allMisses = earlierMisses + misses;
+    if (allMisses >= RareMissesToCheck &&
+        (earlierBytes + (at - from)) / allMisses < RareMissDistance) {
       hint_.store(hint_.load() | Hint::RareGaveWay);
       return NextPair(text, size, at);
     }
   }
+  tally(size);
   return npos;
 }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -408,6 +409,43 @@ TEST(PrefilterTest, AdaptsToTheTextWithoutPassingAMatch) {
           if (b.prefilter->MatchLengthAt(text, at, false) >= 0) found.push_back(at);
         }
         EXPECT_EQ(found, expected) << row.pattern << " " << WidthName(width);
+      }
+    }
+  }
+}
+
+// Match tests whose match lies a few failed candidates in: each meets too
+// few to tell that the rare byte is common, but together they do, and the
+// scan gives way to the pair scan in the middle of a search. The failed
+// candidates are the literal without its last character, right before the
+// match, so that a scan that went on from any later place would pass over
+// it. Every answer stays the first match, before the switch, at it and
+// after it.
+TEST(PrefilterTest, SearchesThatEachMeetFewMissesGiveWayTogether) {
+  const struct {
+    std::string literal;
+    std::string cut;  // the literal without its last character
+  } rows[] = {
+      {"Jerusalem", "Jerusale"},
+      {"\u56FE\u4E66\u9986", "\u56FE\u4E66"},
+      {"\u043A\u043D\u044F\u0437\u044C", "\u043A\u043D\u044F\u0437"},
+  };
+  for (const Width width : KernelWidths()) {
+    Kernels kernels(width);
+    for (const auto& row : rows) {
+      const Built b = Build(row.literal);
+      ASSERT_TRUE(b.prefilter && b.prefilter->Exact()) << row.literal;
+      oracle::Rng rng(5);
+      for (int search = 0; search < 20; ++search) {
+        std::string text = std::string(static_cast<std::size_t>(rng.Below(3)), '.');
+        for (int misses = rng.Below(7); misses > 0; --misses) text += row.cut;
+        const std::size_t expected = text.size();
+        text += row.literal + " " + row.literal;
+        const std::size_t second = text.size() - row.literal.size();
+        EXPECT_EQ(b.prefilter->Next(text, 0), expected)
+            << row.literal << " " << WidthName(width) << ", search " << search;
+        EXPECT_EQ(b.prefilter->Next(text, expected + 1), second)
+            << row.literal << " " << WidthName(width) << ", search " << search;
       }
     }
   }
