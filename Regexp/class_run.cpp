@@ -449,9 +449,7 @@ ClassRun::Outcome ClassRun::Search(std::string_view text, int pos, bool longest,
   // that prefers fewer takes its fewest, unless the mode wants the longest
   // match.
   const Run& last = runs_.back();
-  const int lastLimit = anyEnd || (last.fewer && !longest) ? last.min
-                        : last.max < 0                     ? INT_MAX
-                                                           : last.max;
+  const int lastLimit = anyEnd || (last.fewer && !longest) ? last.min : last.most();
   const Outcome outcome = runs_.size() == 1
                               ? SearchOne(text, pos, lastLimit, tally, start, end, skip)
                               : SearchSequence(text, pos, lastLimit, tally, start, end, skip);
@@ -568,8 +566,7 @@ ClassRun::Outcome ClassRun::SearchSequence(std::string_view text, int pos, int l
       // its class where the next run, which shares none, must begin. This
       // spares the block tests on runs of one or two characters (the space
       // in `of \w+`).
-      const int n = Extend(runs_[i], data, size, q, runs_[i].max < 0 ? INT_MAX : runs_[i].max);
-      fits = n >= runs_[i].min && (runs_[i].max < 0 || n <= runs_[i].max);
+      fits = Extend(runs_[i], data, size, q, runs_[i].most()) >= runs_[i].min;
     }
     fits = fits && Extend(last, data, size, q, lastLimit) >= last.min;
     // The leftmost start in the first run that leaves it within its bounds.
@@ -601,7 +598,7 @@ void ClassRun::Groups(std::string_view text, int start, int end, std::span<int> 
   places[0] = start;
   int q = start;
   for (std::size_t i = 0; i + 1 < last; ++i) {
-    Extend(runs_[i], data, size, q, runs_[i].max < 0 ? INT_MAX : runs_[i].max);
+    Extend(runs_[i], data, size, q, runs_[i].most());
     places[i + 1] = q;
   }
   places[last] = end;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -76,6 +77,8 @@ class ClassRun {
     int min = 0;
     int max = 0;         // -1 for no bound
     bool fewer = false;  // the repetition prefers fewer characters
+    // The most characters the run takes, as a limit for reading it.
+    int most() const { return max < 0 ? INT_MAX : max; }
     // What each byte says of the character it begins: an ASCII character
     // that is not a member (NotMember), one that is (IsMember), or the lead
     // of a longer sequence, or none, which must be decoded (Decode).

@@ -132,6 +132,15 @@ Verdict Found(int start, int end, std::span<int> caps) {
   return true;
 }
 
+// The answer for a match [start, end] of a pattern made of class runs, with
+// its groups read from the runs when more than the bounds are wanted.
+Verdict FoundByRuns(const ClassRun& runs, std::string_view text, int start, int end,
+                    std::span<int> caps) {
+  Found(start, end, caps);
+  if (caps.size() > 2) runs.Groups(text, start, end, caps);
+  return true;
+}
+
 // Patterns made of literals only: every match is found by scanning for them.
 // The prefilter's scan picks the bytes that are rare in text whatever the
 // script; a literal too long for the prefilter to hold whole is checked at
@@ -215,9 +224,7 @@ Verdict Groups(const Record& rec, Machine& m, std::string_view text, int start, 
   // A pattern made of class runs has one way to read any match: each run
   // but the last ends where the next class begins.
   if (const ClassRun* runs = rec.plan->classRunShape()) {
-    Found(start, end, caps);
-    runs->Groups(text, start, end, caps);
-    return true;
+    return FoundByRuns(*runs, text, start, end, caps);
   }
   const auto slots =
       std::min<std::size_t>(caps.size(), static_cast<std::size_t>(std::max(prog.numCap, 2)));
@@ -271,9 +278,7 @@ Verdict WithClassRun(const Record& rec, ClassRun::Tally& tally, std::string_view
   const Prefilter* skip = rec.plan->prefilter ? &*rec.plan->prefilter : nullptr;
   switch (run->Search(text, pos, rec.longest, tally, start, end, skip, caps.empty())) {
     case ClassRun::Outcome::Match:
-      Found(start, end, caps);
-      if (caps.size() > 2) run->Groups(text, start, end, caps);
-      return true;
+      return FoundByRuns(*run, text, start, end, caps);
     case ClassRun::Outcome::NoMatch:
       return false;
     case ClassRun::Outcome::GaveWay:

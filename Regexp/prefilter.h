@@ -80,12 +80,11 @@ class Prefilter {
     Hint(const Hint& other)
         : value_(other.load()),
           rareMisses_(other.rareMisses()),
-          rareBytes_(other.rareBytes_.load(std::memory_order_relaxed)) {}
+          rareBytes_(other.rareBytes()) {}
     Hint& operator=(const Hint& other) {
       value_.store(other.load(), std::memory_order_relaxed);
       rareMisses_.store(other.rareMisses(), std::memory_order_relaxed);
-      rareBytes_.store(other.rareBytes_.load(std::memory_order_relaxed),
-                       std::memory_order_relaxed);
+      rareBytes_.store(other.rareBytes(), std::memory_order_relaxed);
       return *this;
     }
     std::uint8_t load() const { return value_.load(std::memory_order_relaxed); }

@@ -502,6 +502,18 @@ void ExpectSameWithMachineForced(const Listing& listing) {
   EXPECT_EQ(listing(), want);
 }
 
+// Runs body on pattern compiled in each matching mode, leftmost-first and
+// leftmost-longest, with the mode in the trace.
+template <class Body>
+void InBothModes(const std::string& pattern, const Body& body) {
+  for (const bool longest : {false, true}) {
+    SCOPED_TRACE(pattern + (longest ? " longest" : ""));
+    const auto re = regexp::FullCompile(pattern, Perl, longest);
+    ASSERT_TRUE(re.has_value());
+    body(**re);
+  }
+}
+
 // Tries from the positions where a match can begin find each match of a
 // find-all in one forward pass. Whether they succeed throughout, give up
 // midway (near misses, or long stretches without a match) or meet text that
@@ -538,12 +550,9 @@ TEST(DfaTest, TriesFromMatchStartsAgreeWithTheMachine) {
       {"\\p{L}+\\s\\p{L}|\\x{4E8C} ", mixed},
   };
   for (const auto& row : rows) {
-    for (const bool longest : {false, true}) {
-      SCOPED_TRACE(std::string(row.pattern) + (longest ? " longest" : ""));
-      const auto re = regexp::FullCompile(row.pattern, Perl, longest);
-      ASSERT_TRUE(re.has_value());
-      ExpectSameWithMachineForced([&] { return EveryMatch(**re, row.text); });
-    }
+    InBothModes(row.pattern, [&](const Regexp& r) {
+      ExpectSameWithMachineForced([&] { return EveryMatch(r, row.text); });
+    });
   }
 }
 
@@ -573,11 +582,7 @@ TEST(DfaTest, LiteralMatchesFoundAheadAgreeWithTheMachine) {
       "the land of Egypt, aaab and ab OF",
   };
   for (const char* pattern : patterns) {
-    for (const bool longest : {false, true}) {
-      SCOPED_TRACE(std::string(pattern) + (longest ? " longest" : ""));
-      const auto re = regexp::FullCompile(pattern, Perl, longest);
-      ASSERT_TRUE(re.has_value());
-      const Regexp& r = **re;
+    InBothModes(pattern, [&](const Regexp& r) {
       ExpectSameWithMachineForced([&] {
         std::string out = EveryMatch(r, prose);
         for (const int n : {0, 1, 2, 33, 34, 70}) {
@@ -587,7 +592,7 @@ TEST(DfaTest, LiteralMatchesFoundAheadAgreeWithTheMachine) {
         for (const Match& m : r.Matches(prose, {.limit = 40})) out += Show(Positions{m.start, m.end});
         return out;
       });
-    }
+    });
   }
 }
 
@@ -626,11 +631,7 @@ TEST(DfaTest, LineStartSkipAgreesWithTheMachine) {
       {"(?m)^(\\d+):(\\d+) (ab)?", verses},
   };
   for (const auto& row : rows) {
-    for (const bool longest : {false, true}) {
-      SCOPED_TRACE(std::string(row.pattern) + (longest ? " longest" : ""));
-      const auto re = regexp::FullCompile(row.pattern, Perl, longest);
-      ASSERT_TRUE(re.has_value());
-      const Regexp& r = **re;
+    InBothModes(row.pattern, [&](const Regexp& r) {
       const auto& rec = detail::RecordOf(r);
       ASSERT_NE(rec.cond & detail::EmptyBeginLine, 0);
       // The forward automaton alone, skipping as the executor has it skip.
@@ -649,7 +650,7 @@ TEST(DfaTest, LineStartSkipAgreesWithTheMachine) {
       EXPECT_EQ(ends, machineEnds);
       const std::string want = Both(r, row.text, true);
       EXPECT_EQ(Both(r, row.text, false), want);
-    }
+    });
   }
 }
 
