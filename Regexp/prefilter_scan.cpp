@@ -152,24 +152,29 @@ std::size_t Prefilter::NextPairFrom(std::size_t choice, bool measure, const unsi
   return npos;
 }
 
-// One literal without case choices: memchr for its rarest byte, which glibc
-// and the other C libraries run at many bytes per cycle, then a comparison.
+// Literals that hold the same byte at one offset in every choice: memchr
+// for the rarest such byte, which glibc and the other C libraries run at
+// many bytes per cycle, then a comparison.
 // When the byte turns out common in this text (many candidates that fail,
 // close together), the rest of the text goes to the pair scan instead.
 std::size_t Prefilter::NextRare(const unsigned char* text, std::size_t size,
                                 std::size_t from) const {
   const Literal& lit = s_.literals.front();
-  const std::size_t n = lit.bytes.size();
+  const bool plain = s_.literals.size() == 1 && !lit.folded;
+  const std::size_t n = s_.plan.minLength;
   const std::size_t offset = s_.plan.rareOffset;
   // The candidates that failed in earlier searches count with this one's,
   // so that searches that each meet a few (a match test whose match lies
-  // a few candidates in) also give way when together they meet many.
+  // a few candidates in) also give way when together they meet many. The
+  // bytes of every search count, those that met none too: a find-all whose
+  // searches mostly find their match at the first candidate reads far
+  // between misses, however close its matches lie.
   const std::uint32_t earlierMisses = hint_.rareMisses();
   const std::uint64_t earlierBytes = hint_.rareBytes();
   std::size_t misses = 0;
   std::size_t at = from;
   const auto tally = [&](std::size_t end) {
-    if (misses > 0) hint_.addRare(static_cast<std::uint32_t>(misses), end - from);
+    hint_.addRare(static_cast<std::uint32_t>(misses), end - from);
   };
   while (size - at >= n) {
     const void* found = std::memchr(text + at + offset, s_.plan.rareByte, size - at - offset);
@@ -177,7 +182,7 @@ std::size_t Prefilter::NextRare(const unsigned char* text, std::size_t size,
     const std::size_t pos =
         static_cast<std::size_t>(static_cast<const unsigned char*>(found) - text) - offset;
     if (pos > size - n) break;
-    if (std::memcmp(text + pos, lit.bytes.data(), n) == 0) {
+    if (plain ? std::memcmp(text + pos, lit.bytes.data(), n) == 0 : Accept(text, size, pos)) {
       tally(pos);
       return pos;
     }

@@ -4,6 +4,7 @@
 #include "Regexp/prefilter_select.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 namespace regexp::detail {
@@ -160,6 +161,31 @@ std::uint64_t ChoosePairs(const std::vector<Literal>& literals, ScanPlan& plan) 
   return best;
 }
 
+// The offset, below `length`, of the rarest byte that every literal holds
+// there in each of its choices, the first such offset on a tie; none when
+// there is no such byte. A memchr scan for it finds every candidate: a
+// literal without choices by any of its bytes, or literals that share one,
+// as the dot of `\.\s+[A-Z]` begins each of its literals, where a pair
+// scan would test a key for each space and stop about as often. Where the
+// byte proves common in the text (a Cyrillic lead byte), the scan gives way
+// to the pairs after a few candidates.
+std::optional<std::size_t> RarestSharedByte(const std::vector<Literal>& literals,
+                                            std::size_t length) {
+  const std::string& first = literals.front().bytes;
+  const auto share = [&first](std::size_t i) {
+    return ByteShare[static_cast<std::uint8_t>(first[i])];
+  };
+  std::optional<std::size_t> rarest;
+  for (std::size_t i = 0; i < length; ++i) {
+    const bool shared =
+        std::ranges::all_of(literals, [&](const Literal& l) {
+          return l.bytes[i] == first[i] && l.other[i] == first[i];
+        });
+    if (shared && (!rarest || share(i) < share(*rarest))) rarest = i;
+  }
+  return rarest;
+}
+
 void UseByteSet(ScanPlan& p, const ByteSet& set) {
   p.set = set;
   p.ranges.clear();
@@ -219,16 +245,10 @@ std::optional<Selection> FromLiterals(std::vector<Literal> literals, bool exact)
     const std::uint64_t bestShare = ChoosePairs(literals, f);
     if (!exact && bestShare / 65536 > MaxCandidateShare) return std::nullopt;
     f.scan = Scan::Pair;
-    if (literals.size() == 1 && !literals.front().folded) {
-      const std::string& bytes = literals.front().bytes;
-      for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const auto b = static_cast<std::uint8_t>(bytes[i]);
-        if (i == 0 || ByteShare[b] < ByteShare[f.rareByte]) {
-          f.rareByte = b;
-          f.rareOffset = i;
-        }
-      }
+    if (const std::optional<std::size_t> offset = RarestSharedByte(literals, f.minLength)) {
       f.scan = Scan::Rare;
+      f.rareOffset = *offset;
+      f.rareByte = static_cast<std::uint8_t>(literals.front().bytes[*offset]);
     }
   }
   s.literals = std::move(literals);

@@ -26,7 +26,8 @@ struct ByteRange {
 // How candidates are found: memchr for one byte, a byte set (as a few
 // ranges tested many bytes at a time, or a table), a pair of bytes at two
 // offsets (a few keys tested many bytes at a time, or a table), or memchr
-// for the rarest byte of a single literal (falling back to the pair).
+// for the rarest byte that every literal holds at the same offset (falling
+// back to the pair).
 enum class Scan : std::uint8_t { Byte, ByteSet, Pair, Rare };
 
 // Whether a block scan may test this many keys or ranges at once; beyond
@@ -59,8 +60,8 @@ struct ScanPlan {
   // Scan::Pair, and Scan::Rare when it gives way: the pairs of offsets by
   // estimated rarity, each using an offset the earlier ones do not.
   std::vector<PairScan> pairScans;
-  std::uint8_t rareByte = 0;   // Scan::Rare: the literal's rarest byte
-  std::size_t rareOffset = 0;  // Scan::Rare: its offset in the literal
+  std::uint8_t rareByte = 0;   // Scan::Rare: the literals' rarest shared byte
+  std::size_t rareOffset = 0;  // Scan::Rare: its offset in each literal
   std::size_t minLength = 0;   // of the literals; 1 for a first-byte set
 
   bool InSet(unsigned char c) const { return Contains(set, c); }

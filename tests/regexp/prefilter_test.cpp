@@ -275,6 +275,16 @@ std::vector<std::string> ScanTexts() {
   std::string far(300, ' ');
   far += "\u0448\u0435\u0440\u043B\u043E\u043A";
   texts.push_back(far);
+  // Sentence ends and near misses of the literals that share a byte: dots
+  // before a space of each kind, before none, and in runs; cat and cot
+  // among cut and co.
+  std::string sentences;
+  for (const char* piece : {"Egypt.", " And", ". ", "..", ".x", ".\tB", "cut", "co", ".\nC",
+                            "cot", ". ", "cat", ".\r\n", "Dan", ".\f", "A.", "  Z"}) {
+    sentences += piece;
+    if (sentences.size() % 3 == 0) sentences += std::string(17, ' ');
+  }
+  texts.push_back(sentences);
   return texts;
 }
 
@@ -315,6 +325,10 @@ void CheckTables() {
       "\u65E5\u672C\u8A9E|\u6F22\u5B57",
       "(?i)\u0448\u0435\u0440|\u0445\u043E\u043B\u043C\u0441",
       "[\u0430\u044F]\u0431",
+      "\\.\\s+[A-Z]",
+      "[.!?]\\s",
+      "cat|cot",
+      "(?i)ab\\.|c\\.",
   };
   const std::vector<std::string> texts = ScanTexts();
   for (const char* pattern : patterns) {
@@ -382,6 +396,14 @@ TEST(PrefilterTest, AdaptsToTheTextWithoutPassingAMatch) {
        {"\u798F\u5C14\u6469 ", "\u5C14\u6469\u65AF ", "\u798F\u5C14 "},
        "\u798F\u5C14\u6469\u65AF"},
       {"(?i)jerusalem", {"jerusale ", "JERUSA ", "erusalem "}, "jErUsAlEm"},
+      // Literals that share a byte, which proves common: the c of cat and
+      // cot, the dot after either spelling of ab, the lead byte of the
+      // Cyrillic e in either case.
+      {"cat|cot", {"cut ", "cit ", "cab ", "co ", "ct "}, "cot"},
+      {"(?i)ab\\.", {"ab, ", "a. ", "Ab ", "b.. ", "aB "}, "aB."},
+      {"(?i)\u0448\u0435\u0440",
+       {"\u0448\u0430\u0440 ", "\u0448\u0435\u0435 ", "\u0428\u0415 ", "\u0435\u0440 "},
+       "\u0428\u0435\u0420"},
   };
   for (const Width width : KernelWidths()) {
     Kernels kernels(width);
