@@ -397,6 +397,20 @@ template <class Run>
   return count;
 }
 
+// Extend for a run that is often one ASCII character long, as the space
+// between two words or a full stop: such a run is told by two look-ups,
+// before any block test.
+template <class Run>
+[[gnu::always_inline]] inline int ExtendShort(const Run& run, const unsigned char* data,
+                                              int size, int& q, int limit) {
+  if (q + 1 < size && limit >= 1 && run.bytes[data[q]] == ClassRun::IsMember &&
+      run.bytes[data[q + 1]] == ClassRun::NotMember) {
+    ++q;
+    return 1;
+  }
+  return Extend(run, data, size, q, limit);
+}
+
 // Moves p to the next member of run, or to the end, reading the bytes
 // before `stop` at most; returns whether it found one. A stretch of two
 // non-members or more through ASCII text (or, for a run with no member
@@ -556,7 +570,7 @@ ClassRun::Outcome ClassRun::SearchSequence(std::string_view text, int pos, int l
     // The run of the first class from p, which no match begins before; a
     // match can begin only in it.
     const int runStart = p;
-    const int length = Extend(first, data, size, p, INT_MAX);
+    const int length = ExtendShort(first, data, size, p, INT_MAX);
     // The runs of the classes after it: each whole within its bounds, but
     // the last, which takes what the repetition prefers.
     int q = p;
@@ -566,7 +580,7 @@ ClassRun::Outcome ClassRun::SearchSequence(std::string_view text, int pos, int l
       // its class where the next run, which shares none, must begin. This
       // spares the block tests on runs of one or two characters (the space
       // in `of \w+`).
-      fits = Extend(runs_[i], data, size, q, runs_[i].most()) >= runs_[i].min;
+      fits = ExtendShort(runs_[i], data, size, q, runs_[i].most()) >= runs_[i].min;
     }
     fits = fits && Extend(last, data, size, q, lastLimit) >= last.min;
     // The leftmost start in the first run that leaves it within its bounds.
