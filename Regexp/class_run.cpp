@@ -612,7 +612,7 @@ void ClassRun::Groups(std::string_view text, int start, int end, std::span<int> 
   places[0] = start;
   int q = start;
   for (std::size_t i = 0; i + 1 < last; ++i) {
-    Extend(runs_[i], data, size, q, runs_[i].most());
+    ExtendShort(runs_[i], data, size, q, runs_[i].most());
     places[i + 1] = q;
   }
   places[last] = end;
