@@ -456,14 +456,15 @@ bool GiveWay(ClassRun::Tally& tally, int pos, int p) {
 
 }  // namespace
 
+int ClassRun::LastLimit(bool longest, bool anyEnd) const {
+  const Run& last = runs_.back();
+  return anyEnd || (last.fewer && !longest) ? last.min : last.most();
+}
+
 ClassRun::Outcome ClassRun::Search(std::string_view text, int pos, bool longest, Tally& tally,
                                    int& start, int& end, const Prefilter* skip,
                                    bool anyEnd) const {
-  // The last run takes as many characters as it can, up to its most; one
-  // that prefers fewer takes its fewest, unless the mode wants the longest
-  // match.
-  const Run& last = runs_.back();
-  const int lastLimit = anyEnd || (last.fewer && !longest) ? last.min : last.most();
+  const int lastLimit = LastLimit(longest, anyEnd);
   const Outcome outcome = runs_.size() == 1
                               ? SearchOne(text, pos, lastLimit, tally, start, end, skip)
                               : SearchSequence(text, pos, lastLimit, tally, start, end, skip);
@@ -599,6 +600,38 @@ ClassRun::Outcome ClassRun::SearchSequence(std::string_view text, int pos, int l
   }
 }
 
+bool ClassRun::MatchAt(std::string_view text, int start, bool longest, bool anyEnd, int& end,
+                       std::span<int> caps) const {
+  const auto* data = reinterpret_cast<const unsigned char*>(text.data());
+  const int size = static_cast<int>(text.size());
+  // The places between runs, kept on the stack for the groups; a pattern of
+  // more runs than it holds has its groups read again by Groups.
+  std::array<int, 16> places{};
+  const std::size_t last = runs_.size() - 1;
+  const bool keep = caps.size() > 2 && last < places.size();
+  // Every run but the last is whole: it takes its members up to its most,
+  // and the next run, which shares none of them, begins where it stops. A
+  // run that stops at its most before a member of its own class leaves the
+  // next one nothing to begin with.
+  int q = start;
+  for (std::size_t i = 0; i < last; ++i) {
+    if (keep) places[i] = q;
+    if (ExtendShort(runs_[i], data, size, q, runs_[i].most()) < runs_[i].min) return false;
+  }
+  if (keep) places[last] = q;
+  if (Extend(runs_[last], data, size, q, LastLimit(longest, anyEnd)) < runs_[last].min) {
+    return false;
+  }
+  end = q;
+  if (keep) {
+    places[last + 1] = end;
+    WriteGroups(std::span<const int>(places).first(last + 2), caps);
+  } else if (caps.size() > 2) {
+    Groups(text, start, end, caps);
+  }
+  return true;
+}
+
 void ClassRun::Groups(std::string_view text, int start, int end, std::span<int> caps) const {
   const auto* data = reinterpret_cast<const unsigned char*>(text.data());
   const int size = static_cast<int>(text.size());
@@ -616,6 +649,10 @@ void ClassRun::Groups(std::string_view text, int start, int end, std::span<int> 
     places[i + 1] = q;
   }
   places[last] = end;
+  WriteGroups(places.first(last + 1), caps);
+}
+
+void ClassRun::WriteGroups(std::span<const int> places, std::span<int> caps) const {
   const std::size_t slots = std::min(caps.size(), slots_.size());
   for (std::size_t k = 2; k < slots; ++k) {
     if (slots_[k] >= 0) caps[k] = places[static_cast<std::size_t>(slots_[k])];

@@ -60,6 +60,13 @@ class ClassRun {
   Outcome Search(std::string_view text, int pos, bool longest, Tally& tally, int& start,
                  int& end, const Prefilter* skip = nullptr, bool anyEnd = false) const;
 
+  // Whether a match begins exactly at start (0 <= start <= text size), with
+  // Search's rules for `longest` and `anyEnd`; its end in end, and, when
+  // caps holds more than the bounds, its groups from entry 2 on as Groups
+  // gives them. Reads the runs from start only, each up to its most.
+  bool MatchAt(std::string_view text, int start, bool longest, bool anyEnd, int& end,
+               std::span<int> caps) const;
+
   // The groups' positions of the match [start, end) that Search found, in
   // caps from entry 2 on, for as many entries as the program has slots; a
   // group the pattern never reaches is left as it is.
@@ -89,6 +96,16 @@ class ClassRun {
     // instructions, the instruction's own rule.
     std::vector<std::uint64_t> plane;
   };
+
+  // The most characters the last run takes: as many as it can, up to its
+  // most; one that prefers fewer takes its fewest, unless the mode wants the
+  // longest match; a caller that asks only whether there is a match (anyEnd)
+  // takes the fewest.
+  int LastLimit(bool longest, bool anyEnd) const;
+
+  // Writes the places between runs (see slots_) to the groups' entries of
+  // caps, from entry 2 on.
+  void WriteGroups(std::span<const int> places, std::span<int> caps) const;
 
   ClassRun(std::vector<Run> runs, std::vector<int> slots)
       : runs_(std::move(runs)), slots_(std::move(slots)) {}

@@ -141,6 +141,21 @@ Verdict FoundByRuns(const ClassRun& runs, std::string_view text, int start, int 
   return true;
 }
 
+// The match of a pattern made of class runs that begins at start, with its
+// groups when more than the bounds are wanted; none when no match begins
+// there.
+Verdict RunsAt(const ClassRun& runs, bool longest, std::string_view text, int start,
+               std::span<int> caps) {
+  if (caps.size() > 2) std::fill(caps.begin() + 2, caps.end(), -1);
+  int end = 0;
+  if (!runs.MatchAt(text, start, longest, caps.empty(), end, caps)) return std::nullopt;
+  if (!caps.empty()) {
+    caps[0] = start;
+    caps[1] = end;
+  }
+  return true;
+}
+
 // Patterns made of literals only: every match is found by scanning for them.
 // The prefilter's scan picks the bytes that are rare in text whatever the
 // script; a literal too long for the prefilter to hold whole is checked at
@@ -302,14 +317,17 @@ Verdict ByTries(const Record& rec, Machine& m, Dfa& forward, std::string_view te
 }
 
 // Searches through the copies of the pattern's inner literal: the answer
-// itself when an anchored search from a candidate start finds the match;
-// otherwise nothing, with pos moved to where the forward search may begin
-// (no match begins before it; -1 when none begins at all).
-Verdict WithInnerLiteral(const Record& rec, Machine& m, std::string_view text, int& pos,
-                         std::span<int> caps) {
+// itself when a search from a candidate start finds the match; otherwise
+// nothing, with pos moved to where the forward search may begin (no match
+// begins before it; -1 when none begins at all). A pattern made of class
+// runs is searched from the candidate start by its runs, which give the
+// match and its groups without the DFAs' scans.
+Verdict WithInnerLiteral(const Record& rec, Machine& m, ClassRun::Tally& runsTally,
+                         std::string_view text, int& pos, std::span<int> caps) {
   const SearchPlan& plan = *rec.plan;
   const InnerLiteral* inner = plan.inner();
   if (inner == nullptr) return std::nullopt;
+  const ClassRun* runs = plan.classRunShape();
   const auto first = static_cast<std::size_t>(pos);
   std::size_t misses = 0;
   for (std::size_t from = first;;) {
@@ -320,10 +338,33 @@ Verdict WithInnerLiteral(const Record& rec, Machine& m, std::string_view text, i
     }
     if (hit.outcome != Dfa::Outcome::Match) return std::nullopt;
     pos = hit.start;
-    if (!inner->bounded) return std::nullopt;
-    const Dfa::Result end = ForwardDfa(m, rec, plan).searchForward(text, pos, true, caps.empty());
-    if (end.outcome == Dfa::Outcome::Match) return Bounded(rec, m, text, pos, end.pos, caps);
-    if (end.outcome != Dfa::Outcome::NoMatch) return std::nullopt;
+    if (!inner->bounded) {
+      // The leftmost match from the candidate start is the search's answer;
+      // mostly it begins there.
+      if (runs == nullptr || runsTally.gaveWay) return std::nullopt;
+      if (const Verdict v = RunsAt(*runs, rec.longest, text, pos, caps)) return v;
+      int start = 0;
+      int end = 0;
+      switch (runs->Search(text, pos, rec.longest, runsTally, start, end, nullptr, caps.empty())) {
+        case ClassRun::Outcome::Match:
+          return FoundByRuns(*runs, text, start, end, caps);
+        case ClassRun::Outcome::NoMatch:
+          return false;
+        case ClassRun::Outcome::GaveWay:
+          pos = start;
+          return std::nullopt;
+      }
+    }
+    // Where groups are wanted, the runs give them as they read the match;
+    // for its bounds alone, the anchored DFA reads a few bytes faster.
+    if (runs != nullptr && caps.size() > 2) {
+      if (const Verdict v = RunsAt(*runs, rec.longest, text, pos, caps)) return v;
+    } else {
+      const Dfa::Result end =
+          ForwardDfa(m, rec, plan).searchForward(text, pos, true, caps.empty());
+      if (end.outcome == Dfa::Outcome::Match) return Bounded(rec, m, text, pos, end.pos, caps);
+      if (end.outcome != Dfa::Outcome::NoMatch) return std::nullopt;
+    }
     // No match starts at or before this copy; the DFA reads on from its
     // next byte when the copies fail too often.
     from = hit.literalAt + 1;
@@ -348,12 +389,12 @@ Verdict ByStarts(const Record& rec, Machine& m, Dfa& forward, Dfa::StartTally& t
   return Bounded(rec, m, text, span.start, span.end, caps);
 }
 
-Verdict WithDfa(const Record& rec, Machine& m, Dfa::StartTally& tally, std::string_view text,
-                int pos, std::span<int> caps) {
+Verdict WithDfa(const Record& rec, Machine& m, Dfa::StartTally& tally,
+                ClassRun::Tally& runsTally, std::string_view text, int pos, std::span<int> caps) {
   const SearchPlan& plan = *rec.plan;
   const bool anchored = (rec.cond & EmptyBeginText) != 0;
   if (!anchored) {
-    if (const Verdict v = WithInnerLiteral(rec, m, text, pos, caps)) return v;
+    if (const Verdict v = WithInnerLiteral(rec, m, runsTally, text, pos, caps)) return v;
     if (pos < 0) return false;
   }
   Dfa& forward = ForwardDfa(m, rec, plan);
@@ -447,7 +488,9 @@ bool Execute(const Record& rec, Scratch& scratch, std::string_view text, int pos
   Machine& m = scratch.machine();
   m.inputString.reset(text);
   if (fast) {
-    if (const Verdict v = WithDfa(rec, m, scratch.starts(), text, pos, caps)) return *v;
+    if (const Verdict v = WithDfa(rec, m, scratch.starts(), scratch.classRuns(), text, pos, caps)) {
+      return *v;
+    }
   }
   return RunMachine(m, m.inputString, pos, caps);
 }

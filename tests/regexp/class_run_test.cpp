@@ -70,6 +70,30 @@ int CompareEverywhere(const Regexp& re, std::string_view text) {
                       << Shown(text) << "\" from " << pos << (skip ? " with the prefilter" : "")
                       << ": class run " << Show(got) << ", machine " << Show(want);
       }
+      // Anchored at pos: a match begins there exactly when the leftmost one
+      // from pos does, and it is that match, groups and all; asked only
+      // whether one begins there, an end no later than its own.
+      if (skip == nullptr) {
+        const bool begins = want && (*want)[0] == pos;
+        Positions at(static_cast<std::size_t>(ncap), -1);
+        int atEnd = -1;
+        const bool matched =
+            run->MatchAt(text, pos, detail::RecordOf(re).longest, false, atEnd, at);
+        at[0] = matched ? pos : -1;
+        at[1] = matched ? atEnd : -1;
+        int anyAtEnd = -1;
+        const bool anyAt =
+            run->MatchAt(text, pos, detail::RecordOf(re).longest, true, anyAtEnd, {});
+        const bool atAgrees = matched == begins && (!begins || at == *want) && anyAt == begins &&
+                              (!begins || (anyAtEnd >= pos && anyAtEnd <= (*want)[1]));
+        if (!atAgrees) {
+          ++failures;
+          ADD_FAILURE() << "/" << Shown(re.String()) << "/"
+                        << (detail::RecordOf(re).longest ? " longest" : "") << " on \""
+                        << Shown(text) << "\" at " << pos << ": anchored " << Show(at)
+                        << " (any end " << anyAtEnd << "), machine from there " << Show(want);
+        }
+      }
       // Asked only whether there is a match: the same answer and start, and
       // an end no later than the match's, where a match of its own ends.
       ClassRun::Tally anyTally;

@@ -68,6 +68,11 @@ TEST(InnerLiteralTest, SearchesAgreeWithTheMachine) {
       "[a-zA-Z]\uFFFDg",   "[a-z]+\uFFFD\\d",   "[a-z]+\uFFFD:",
       // Class runs around a rare literal, whose groups the runs give.
       "([0-9]+):([0-9]+)", "([0-9]{4})-([0-9]{2})-([0-9]{2})", "(\\w+?)(@)(\\w{1,3})",
+      // ... tried at the start the literal gives, with a last run that
+      // prefers fewer characters (the longest mode takes its most), whether
+      // the part after the literal can read it or not.
+      "\\w+@\\w{1,3}?", "[0-9]+-[0-9]{1,2}-[0-9]{1,3}?",
+      "(\\p{Cyrillic}+)-(\\p{Cyrillic}{2,})-", "(\\p{L}{2})-\\d",
   };
   std::string long_run(3000, 'a');
   const std::vector<std::string> texts = {
@@ -84,6 +89,8 @@ TEST(InnerLiteralTest, SearchesAgreeWithTheMachine) {
       "son of man and the Son of God of",
       "x@\n@\nab@\n\u0428\u0435\u0440\u043B\u043E\u043A \u0428\u0435\u0440\u043B\u043E\u043A",
       "xyy 12xy x 3x",
+      "x@abcd y@z 1-22-333 12-1-9999 123-456-7 \u0430\u0431-\u0432\u0433-12 "
+      "\u0433\u0434\u0435-\u0436-\u0437\u0438- \u0430\u0431\u0432-\u0433\u0434\u0435-- \u00E9z-5 z\u00E9-5",
       // Stray and cut bytes, which read as U+FFFD, and U+FFFD itself.
       "nothing is s\x01\x86ingin\x9Bg a\x9B" "1 b\xE2\x82: c\uFFFDg d\uFFFD7",
   };
