@@ -462,13 +462,26 @@ int ClassRun::LastLimit(bool longest, bool anyEnd) const {
 }
 
 ClassRun::Outcome ClassRun::Search(std::string_view text, int pos, bool longest, Tally& tally,
-                                   int& start, int& end, const Prefilter* skip,
-                                   bool anyEnd) const {
+                                   int& start, int& end, const Prefilter* skip, bool anyEnd,
+                                   std::span<int> caps) const {
   const int lastLimit = LastLimit(longest, anyEnd);
-  const Outcome outcome = runs_.size() == 1
-                              ? SearchOne(text, pos, lastLimit, tally, start, end, skip)
-                              : SearchSequence(text, pos, lastLimit, tally, start, end, skip);
-  if (outcome == Outcome::Match) ++tally.found;
+  // A sequence notes where its runs begin as it reads them, so that its
+  // groups need no second reading; one of more runs than fit on the stack
+  // has them read again.
+  std::array<int, 16> places;  // written before it is read
+  const bool keep = caps.size() > 2 && runs_.size() < places.size();
+  const Outcome outcome =
+      runs_.size() == 1 ? SearchOne(text, pos, lastLimit, tally, start, end, skip)
+      : keep ? SearchSequence<true>(text, pos, lastLimit, tally, start, end, skip, places.data())
+             : SearchSequence<false>(text, pos, lastLimit, tally, start, end, skip, nullptr);
+  if (outcome == Outcome::Match) {
+    ++tally.found;
+    if (keep && runs_.size() > 1) {
+      WriteGroups(std::span<const int>(places).first(runs_.size() + 1), caps);
+    } else if (caps.size() > 2) {
+      Groups(text, start, end, caps);
+    }
+  }
   const int stop = outcome == Outcome::NoMatch ? static_cast<int>(text.size())
                    : outcome == Outcome::Match ? end
                                                : start;
@@ -558,9 +571,10 @@ ClassRun::Outcome ClassRun::SearchOne(std::string_view text, int pos, int limit,
   }
 }
 
+template <bool Keep>
 ClassRun::Outcome ClassRun::SearchSequence(std::string_view text, int pos, int lastLimit,
                                            Tally& tally, int& start, int& end,
-                                           const Prefilter* skip) const {
+                                           const Prefilter* skip, int* places) const {
   const auto* data = reinterpret_cast<const unsigned char*>(text.data());
   const int size = static_cast<int>(text.size());
   const Run& first = runs_.front();
@@ -577,12 +591,14 @@ ClassRun::Outcome ClassRun::SearchSequence(std::string_view text, int pos, int l
     int q = p;
     bool fits = true;
     for (std::size_t i = 1; fits && i + 1 < runs_.size(); ++i) {
+      if constexpr (Keep) places[i] = q;
       // A run is read up to its most only: a longer one leaves a member of
       // its class where the next run, which shares none, must begin. This
       // spares the block tests on runs of one or two characters (the space
       // in `of \w+`).
       fits = ExtendShort(runs_[i], data, size, q, runs_[i].most()) >= runs_[i].min;
     }
+    if constexpr (Keep) places[runs_.size() - 1] = q;
     fits = fits && Extend(last, data, size, q, lastLimit) >= last.min;
     // The leftmost start in the first run that leaves it within its bounds.
     const int most = first.max < 0 ? length : std::min(length, first.max);
@@ -591,6 +607,10 @@ ClassRun::Outcome ClassRun::SearchSequence(std::string_view text, int pos, int l
       for (int n = length - most; n > 0; --n) s += StepWidth(text, static_cast<std::size_t>(s));
       start = s;
       end = q;
+      if constexpr (Keep) {
+        places[0] = start;
+        places[runs_.size()] = end;
+      }
       return Outcome::Match;
     }
     if (GiveWay(tally, pos, p)) {
@@ -606,7 +626,7 @@ bool ClassRun::MatchAt(std::string_view text, int start, bool longest, bool anyE
   const int size = static_cast<int>(text.size());
   // The places between runs, kept on the stack for the groups; a pattern of
   // more runs than it holds has its groups read again by Groups.
-  std::array<int, 16> places{};
+  std::array<int, 16> places;  // written before it is read
   const std::size_t last = runs_.size() - 1;
   const bool keep = caps.size() > 2 && last < places.size();
   // Every run but the last is whole: it takes its members up to its most,

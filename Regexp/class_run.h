@@ -56,9 +56,11 @@ class ClassRun {
   // one place where a match can begin to the next. With `anyEnd`, for a
   // caller that only asks whether there is a match, the last run stops at
   // the fewest characters it needs: end is then that of the shortest match
-  // from start.
+  // from start. When caps holds more than the bounds, a match's groups are
+  // written to it from entry 2 on, as Groups gives them.
   Outcome Search(std::string_view text, int pos, bool longest, Tally& tally, int& start,
-                 int& end, const Prefilter* skip = nullptr, bool anyEnd = false) const;
+                 int& end, const Prefilter* skip = nullptr, bool anyEnd = false,
+                 std::span<int> caps = {}) const;
 
   // Whether a match begins exactly at start (0 <= start <= text size), with
   // Search's rules for `longest` and `anyEnd`; its end in end, and, when
@@ -112,8 +114,11 @@ class ClassRun {
   // Search, with the most characters the last run takes in `lastLimit`.
   Outcome SearchOne(std::string_view text, int pos, int lastLimit, Tally& tally, int& start,
                     int& end, const Prefilter* skip) const;
+  // With Keep, a match's places between runs (see slots_) are written to
+  // places, one more than there are runs.
+  template <bool Keep>
   Outcome SearchSequence(std::string_view text, int pos, int lastLimit, Tally& tally, int& start,
-                         int& end, const Prefilter* skip) const;
+                         int& end, const Prefilter* skip, int* places) const;
   // Moves p to the next member of the first run, or to the end. A member at
   // p, or behind one ASCII non-member (the space between two words), is
   // found in line; anything further by FarStart.

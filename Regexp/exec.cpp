@@ -132,6 +132,21 @@ Verdict Found(int start, int end, std::span<int> caps) {
   return true;
 }
 
+// Marks every group of caps as taking no part, before a search that writes
+// those it finds.
+void ClearGroups(std::span<int> caps) {
+  if (caps.size() > 2) std::fill(caps.begin() + 2, caps.end(), -1);
+}
+
+// The answer for a match [start, end] whose groups are in caps already.
+Verdict FoundWithGroups(int start, int end, std::span<int> caps) {
+  if (!caps.empty()) {
+    caps[0] = start;
+    caps[1] = end;
+  }
+  return true;
+}
+
 // The answer for a match [start, end] of a pattern made of class runs, with
 // its groups read from the runs when more than the bounds are wanted.
 Verdict FoundByRuns(const ClassRun& runs, std::string_view text, int start, int end,
@@ -146,14 +161,30 @@ Verdict FoundByRuns(const ClassRun& runs, std::string_view text, int start, int 
 // there.
 Verdict RunsAt(const ClassRun& runs, bool longest, std::string_view text, int start,
                std::span<int> caps) {
-  if (caps.size() > 2) std::fill(caps.begin() + 2, caps.end(), -1);
+  ClearGroups(caps);
   int end = 0;
   if (!runs.MatchAt(text, start, longest, caps.empty(), end, caps)) return std::nullopt;
-  if (!caps.empty()) {
-    caps[0] = start;
-    caps[1] = end;
+  return FoundWithGroups(start, end, caps);
+}
+
+// The answer of the class runs' search from pos, which writes the groups of
+// its match as it reads the runs, when more than the bounds are wanted; pos
+// moves to where the search must go on when the runs gave way.
+Verdict RunsFrom(const ClassRun& runs, bool longest, ClassRun::Tally& tally, std::string_view text,
+                 int& pos, std::span<int> caps, const Prefilter* skip) {
+  ClearGroups(caps);
+  int start = 0;
+  int end = 0;
+  switch (runs.Search(text, pos, longest, tally, start, end, skip, caps.empty(), caps)) {
+    case ClassRun::Outcome::Match:
+      return FoundWithGroups(start, end, caps);
+    case ClassRun::Outcome::NoMatch:
+      return false;
+    case ClassRun::Outcome::GaveWay:
+      break;
   }
-  return true;
+  pos = start;
+  return std::nullopt;
 }
 
 // Patterns made of literals only: every match is found by scanning for them.
@@ -288,19 +319,8 @@ Verdict WithClassRun(const Record& rec, ClassRun::Tally& tally, std::string_view
                      std::span<int> caps) {
   const ClassRun* run = rec.plan->classRun();
   if (run == nullptr || tally.gaveWay) return std::nullopt;
-  int start = 0;
-  int end = 0;
   const Prefilter* skip = rec.plan->prefilter ? &*rec.plan->prefilter : nullptr;
-  switch (run->Search(text, pos, rec.longest, tally, start, end, skip, caps.empty())) {
-    case ClassRun::Outcome::Match:
-      return FoundByRuns(*run, text, start, end, caps);
-    case ClassRun::Outcome::NoMatch:
-      return false;
-    case ClassRun::Outcome::GaveWay:
-      break;
-  }
-  pos = start;
-  return std::nullopt;
+  return RunsFrom(*run, rec.longest, tally, text, pos, caps, skip);
 }
 
 // When the forward DFA has given up on unanchored searches (a large bounded
@@ -343,17 +363,7 @@ Verdict WithInnerLiteral(const Record& rec, Machine& m, ClassRun::Tally& runsTal
       // mostly it begins there.
       if (runs == nullptr || runsTally.gaveWay) return std::nullopt;
       if (const Verdict v = RunsAt(*runs, rec.longest, text, pos, caps)) return v;
-      int start = 0;
-      int end = 0;
-      switch (runs->Search(text, pos, rec.longest, runsTally, start, end, nullptr, caps.empty())) {
-        case ClassRun::Outcome::Match:
-          return FoundByRuns(*runs, text, start, end, caps);
-        case ClassRun::Outcome::NoMatch:
-          return false;
-        case ClassRun::Outcome::GaveWay:
-          pos = start;
-          return std::nullopt;
-      }
+      return RunsFrom(*runs, rec.longest, runsTally, text, pos, caps, nullptr);
     }
     // Where groups are wanted, the runs give them as they read the match;
     // for its bounds alone, the anchored DFA reads a few bytes faster.

@@ -50,17 +50,27 @@ int CompareEverywhere(const Regexp& re, std::string_view text) {
       int end = -1;
       std::optional<Positions> got;
       ClassRun::Tally tally;
-      const ClassRun::Outcome outcome =
-          run->Search(text, pos, detail::RecordOf(re).longest, tally, start, end, skip);
+      // The groups too, as the search writes them while it reads the runs,
+      // and as Groups reads them again for a match found otherwise.
+      const int ncap = 2 * (re.NumSubexp() + 1);
+      Positions written(static_cast<std::size_t>(ncap), -1);
+      const ClassRun::Outcome outcome = run->Search(text, pos, detail::RecordOf(re).longest,
+                                                    tally, start, end, skip, false, written);
       EXPECT_NE(outcome, ClassRun::Outcome::GaveWay)
           << "a fresh tally gives way only after dozens of runs";
-      // The groups too, as Execute fills them after a match.
-      const int ncap = 2 * (re.NumSubexp() + 1);
       if (outcome == ClassRun::Outcome::Match) {
         got = Positions(static_cast<std::size_t>(ncap), -1);
         (*got)[0] = start;
         (*got)[1] = end;
         run->Groups(text, start, end, *got);
+        written[0] = start;
+        written[1] = end;
+        if (written != *got) {
+          ++failures;
+          ADD_FAILURE() << "/" << Shown(re.String()) << "/ on \"" << Shown(text) << "\" from "
+                        << pos << ": groups written by the search " << Show(written)
+                        << ", read again " << Show(*got);
+        }
       }
       const std::optional<Positions> want = MachineSearch(re, text, pos, ncap);
       if (Show(got) != Show(want)) {
