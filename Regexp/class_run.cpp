@@ -138,8 +138,7 @@ bool Items(const Node* n, std::vector<Item>& items, std::vector<int>& edges,
 // X{a+c,b+d}, as long as they agree on preferring fewer (or one is fixed).
 // `firsts` gets, for each item, the index of the merged repetition that it
 // begins, or Unseen when it was merged into the one before it.
-std::optional<std::vector<Item>> Merged(const std::vector<Item>& items,
-                                        std::vector<int>& firsts) {
+std::optional<std::vector<Item>> Merged(const std::vector<Item>& items, std::vector<int>& firsts) {
   std::vector<Item> merged;
   for (const Item& item : items) {
     if (merged.empty() || !SameCharacter(merged.back().x, item.x)) {
@@ -237,8 +236,7 @@ std::array<bool, RuneSelf> AsciiMembers(const Inst& reading) {
 // beyond, such as the Kelvin sign of k.)
 bool AcceptsAsciiOnly(const Inst& reading) {
   if (reading.op == InstOp::Rune1) return reading.runes[0] < RuneSelf;
-  return reading.op == InstOp::Rune && reading.runes.size() > 1 &&
-         reading.runes.back() < RuneSelf;
+  return reading.op == InstOp::Rune && reading.runes.size() > 1 && reading.runes.back() < RuneSelf;
 }
 
 }  // namespace
@@ -250,9 +248,7 @@ ClassRun::Run::Run(const Inst& reading) : inst(reading), block(AsciiMembers(read
   // passed over as a non-member, with no decoding.
   const ByteKind beyond = AcceptsAsciiOnly(inst) ? NotMember : Decode;
   for (std::size_t b = 0; b < bytes.size(); ++b) {
-    bytes[b] = b >= RuneSelf                         ? beyond
-               : Accepts(inst, static_cast<Rune>(b)) ? IsMember
-                                                     : NotMember;
+    bytes[b] = b >= RuneSelf ? beyond : Accepts(inst, static_cast<Rune>(b)) ? IsMember : NotMember;
   }
   // Ranges as (lo, hi) pairs; folding applies only to a single rune. Ranges
   // of ASCII only need no table beyond the first.
@@ -368,8 +364,8 @@ template <class Run>
     if (kind == ClassRun::IsMember) {
       ++q;
       ++count;
-      blocks = run.block.usable() && size - q >= AsciiBlock::Width &&
-               limit - count >= AsciiBlock::Width;
+      blocks =
+          run.block.usable() && size - q >= AsciiBlock::Width && limit - count >= AsciiBlock::Width;
       if (!blocks) {
         // No block to test (too few bytes left, as in the run of
         // `[A-Za-z]{8,13}`, or too many ranges): ASCII members one by one.
@@ -401,8 +397,8 @@ template <class Run>
 // between two words or a full stop: such a run is told by two look-ups,
 // before any block test.
 template <class Run>
-[[gnu::always_inline]] inline int ExtendShort(const Run& run, const unsigned char* data,
-                                              int size, int& q, int limit) {
+[[gnu::always_inline]] inline int ExtendShort(const Run& run, const unsigned char* data, int size,
+                                              int& q, int limit) {
   if (q + 1 < size && limit >= 1 && run.bytes[data[q]] == ClassRun::IsMember &&
       run.bytes[data[q + 1]] == ClassRun::NotMember) {
     ++q;
@@ -419,8 +415,8 @@ template <class Run>
 // sequence; a single one, such as the space between two words, byte by
 // byte.
 template <class Run>
-[[gnu::always_inline]] inline bool SkipOthers(const Run& run, const unsigned char* data,
-                                              int size, int& p, int stop) {
+[[gnu::always_inline]] inline bool SkipOthers(const Run& run, const unsigned char* data, int size,
+                                              int& p, int stop) {
   const bool blocks = run.block.usable();
   const bool beyond = run.bytes[RuneSelf] == ClassRun::Decode;
   int width = 0;
@@ -464,33 +460,48 @@ int ClassRun::LastLimit(bool longest, bool anyEnd) const {
 ClassRun::Outcome ClassRun::Search(std::string_view text, int pos, bool longest, Tally& tally,
                                    int& start, int& end, const Prefilter* skip, bool anyEnd,
                                    std::span<int> caps) const {
+  if (caps.size() > 2) return SearchWithGroups(text, pos, longest, tally, start, end, skip, caps);
   const int lastLimit = LastLimit(longest, anyEnd);
+  const Outcome outcome =
+      runs_.size() == 1
+          ? SearchOne(text, pos, lastLimit, tally, start, end, skip)
+          : SearchSequence<false>(text, pos, lastLimit, tally, start, end, skip, nullptr);
+  Count(tally, outcome, static_cast<int>(text.size()), pos, start, end);
+  return outcome;
+}
+
+ClassRun::Outcome ClassRun::SearchWithGroups(std::string_view text, int pos, bool longest,
+                                             Tally& tally, int& start, int& end,
+                                             const Prefilter* skip, std::span<int> caps) const {
+  const int lastLimit = LastLimit(longest, false);
   // A sequence notes where its runs begin as it reads them, so that its
   // groups need no second reading; one of more runs than fit on the stack
   // has them read again.
   std::array<int, 16> places;  // written before it is read
-  const bool keep = caps.size() > 2 && runs_.size() < places.size();
+  const bool keep = runs_.size() > 1 && runs_.size() < places.size();
   const Outcome outcome =
       runs_.size() == 1 ? SearchOne(text, pos, lastLimit, tally, start, end, skip)
       : keep ? SearchSequence<true>(text, pos, lastLimit, tally, start, end, skip, places.data())
              : SearchSequence<false>(text, pos, lastLimit, tally, start, end, skip, nullptr);
   if (outcome == Outcome::Match) {
-    ++tally.found;
-    if (keep && runs_.size() > 1) {
+    if (keep) {
       WriteGroups(std::span<const int>(places).first(runs_.size() + 1), caps);
-    } else if (caps.size() > 2) {
+    } else {
       Groups(text, start, end, caps);
     }
   }
-  const int stop = outcome == Outcome::NoMatch ? static_cast<int>(text.size())
-                   : outcome == Outcome::Match ? end
-                                               : start;
-  tally.scanned += stop - pos;
+  Count(tally, outcome, static_cast<int>(text.size()), pos, start, end);
   return outcome;
 }
 
+void ClassRun::Count(Tally& tally, Outcome outcome, int size, int pos, int start, int end) {
+  if (outcome == Outcome::Match) ++tally.found;
+  const int stop = outcome == Outcome::NoMatch ? size : outcome == Outcome::Match ? end : start;
+  tally.scanned += stop - pos;
+}
+
 [[gnu::always_inline]] inline void ClassRun::NextStart(std::string_view text, int& p,
-                                                        const Prefilter* skip) const {
+                                                       const Prefilter* skip) const {
   const auto* data = reinterpret_cast<const unsigned char*>(text.data());
   const int size = static_cast<int>(text.size());
   const Run& first = runs_.front();

@@ -58,8 +58,8 @@ class ClassRun {
   // the fewest characters it needs: end is then that of the shortest match
   // from start. When caps holds more than the bounds, a match's groups are
   // written to it from entry 2 on, as Groups gives them.
-  Outcome Search(std::string_view text, int pos, bool longest, Tally& tally, int& start,
-                 int& end, const Prefilter* skip = nullptr, bool anyEnd = false,
+  Outcome Search(std::string_view text, int pos, bool longest, Tally& tally, int& start, int& end,
+                 const Prefilter* skip = nullptr, bool anyEnd = false,
                  std::span<int> caps = {}) const;
 
   // Whether a match begins exactly at start (0 <= start <= text size), with
@@ -114,6 +114,12 @@ class ClassRun {
   // Search, with the most characters the last run takes in `lastLimit`.
   Outcome SearchOne(std::string_view text, int pos, int lastLimit, Tally& tally, int& start,
                     int& end, const Prefilter* skip) const;
+  // Search for a caller that wants the groups (caps holds more than the
+  // bounds).
+  Outcome SearchWithGroups(std::string_view text, int pos, bool longest, Tally& tally, int& start,
+                           int& end, const Prefilter* skip, std::span<int> caps) const;
+  // Notes one search's outcome in the tally.
+  static void Count(Tally& tally, Outcome outcome, int size, int pos, int start, int end);
   // With Keep, a match's places between runs (see slots_) are written to
   // places, one more than there are runs.
   template <bool Keep>

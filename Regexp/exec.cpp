@@ -170,8 +170,10 @@ Verdict RunsAt(const ClassRun& runs, bool longest, std::string_view text, int st
 // The answer of the class runs' search from pos, which writes the groups of
 // its match as it reads the runs, when more than the bounds are wanted; pos
 // moves to where the search must go on when the runs gave way.
-Verdict RunsFrom(const ClassRun& runs, bool longest, ClassRun::Tally& tally, std::string_view text,
-                 int& pos, std::span<int> caps, const Prefilter* skip) {
+[[gnu::always_inline]] inline Verdict RunsFrom(const ClassRun& runs, bool longest,
+                                               ClassRun::Tally& tally, std::string_view text,
+                                               int& pos, std::span<int> caps,
+                                               const Prefilter* skip) {
   ClearGroups(caps);
   int start = 0;
   int end = 0;
@@ -370,8 +372,7 @@ Verdict WithInnerLiteral(const Record& rec, Machine& m, ClassRun::Tally& runsTal
     if (runs != nullptr && caps.size() > 2) {
       if (const Verdict v = RunsAt(*runs, rec.longest, text, pos, caps)) return v;
     } else {
-      const Dfa::Result end =
-          ForwardDfa(m, rec, plan).searchForward(text, pos, true, caps.empty());
+      const Dfa::Result end = ForwardDfa(m, rec, plan).searchForward(text, pos, true, caps.empty());
       if (end.outcome == Dfa::Outcome::Match) return Bounded(rec, m, text, pos, end.pos, caps);
       if (end.outcome != Dfa::Outcome::NoMatch) return std::nullopt;
     }
@@ -399,8 +400,8 @@ Verdict ByStarts(const Record& rec, Machine& m, Dfa& forward, Dfa::StartTally& t
   return Bounded(rec, m, text, span.start, span.end, caps);
 }
 
-Verdict WithDfa(const Record& rec, Machine& m, Dfa::StartTally& tally,
-                ClassRun::Tally& runsTally, std::string_view text, int pos, std::span<int> caps) {
+Verdict WithDfa(const Record& rec, Machine& m, Dfa::StartTally& tally, ClassRun::Tally& runsTally,
+                std::string_view text, int pos, std::span<int> caps) {
   const SearchPlan& plan = *rec.plan;
   const bool anchored = (rec.cond & EmptyBeginText) != 0;
   if (!anchored) {
