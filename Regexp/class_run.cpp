@@ -138,7 +138,8 @@ bool Items(const Node* n, std::vector<Item>& items, std::vector<int>& edges,
 // X{a+c,b+d}, as long as they agree on preferring fewer (or one is fixed).
 // `firsts` gets, for each item, the index of the merged repetition that it
 // begins, or Unseen when it was merged into the one before it.
-std::optional<std::vector<Item>> Merged(const std::vector<Item>& items, std::vector<int>& firsts) {
+std::optional<std::vector<Item>> Merged(const std::vector<Item>& items,
+                                        std::vector<int>& firsts) {
   std::vector<Item> merged;
   for (const Item& item : items) {
     if (merged.empty() || !SameCharacter(merged.back().x, item.x)) {
@@ -236,7 +237,8 @@ std::array<bool, RuneSelf> AsciiMembers(const Inst& reading) {
 // beyond, such as the Kelvin sign of k.)
 bool AcceptsAsciiOnly(const Inst& reading) {
   if (reading.op == InstOp::Rune1) return reading.runes[0] < RuneSelf;
-  return reading.op == InstOp::Rune && reading.runes.size() > 1 && reading.runes.back() < RuneSelf;
+  return reading.op == InstOp::Rune && reading.runes.size() > 1 &&
+         reading.runes.back() < RuneSelf;
 }
 
 }  // namespace
@@ -248,7 +250,9 @@ ClassRun::Run::Run(const Inst& reading) : inst(reading), block(AsciiMembers(read
   // passed over as a non-member, with no decoding.
   const ByteKind beyond = AcceptsAsciiOnly(inst) ? NotMember : Decode;
   for (std::size_t b = 0; b < bytes.size(); ++b) {
-    bytes[b] = b >= RuneSelf ? beyond : Accepts(inst, static_cast<Rune>(b)) ? IsMember : NotMember;
+    bytes[b] = b >= RuneSelf                         ? beyond
+               : Accepts(inst, static_cast<Rune>(b)) ? IsMember
+                                                     : NotMember;
   }
   // Ranges as (lo, hi) pairs; folding applies only to a single rune. Ranges
   // of ASCII only need no table beyond the first.
@@ -364,8 +368,8 @@ template <class Run>
     if (kind == ClassRun::IsMember) {
       ++q;
       ++count;
-      blocks =
-          run.block.usable() && size - q >= AsciiBlock::Width && limit - count >= AsciiBlock::Width;
+      blocks = run.block.usable() && size - q >= AsciiBlock::Width &&
+               limit - count >= AsciiBlock::Width;
       if (!blocks) {
         // No block to test (too few bytes left, as in the run of
         // `[A-Za-z]{8,13}`, or too many ranges): ASCII members one by one.
@@ -415,8 +419,8 @@ template <class Run>
 // sequence; a single one, such as the space between two words, byte by
 // byte.
 template <class Run>
-[[gnu::always_inline]] inline bool SkipOthers(const Run& run, const unsigned char* data, int size,
-                                              int& p, int stop) {
+[[gnu::always_inline]] inline bool SkipOthers(const Run& run, const unsigned char* data,
+                                              int size, int& p, int stop) {
   const bool blocks = run.block.usable();
   const bool beyond = run.bytes[RuneSelf] == ClassRun::Decode;
   int width = 0;
@@ -496,12 +500,14 @@ ClassRun::Outcome ClassRun::SearchWithGroups(std::string_view text, int pos, boo
 
 void ClassRun::Count(Tally& tally, Outcome outcome, int size, int pos, int start, int end) {
   if (outcome == Outcome::Match) ++tally.found;
-  const int stop = outcome == Outcome::NoMatch ? size : outcome == Outcome::Match ? end : start;
+  const int stop = outcome == Outcome::NoMatch ? size
+                   : outcome == Outcome::Match ? end
+                                               : start;
   tally.scanned += stop - pos;
 }
 
 [[gnu::always_inline]] inline void ClassRun::NextStart(std::string_view text, int& p,
-                                                       const Prefilter* skip) const {
+                                                        const Prefilter* skip) const {
   const auto* data = reinterpret_cast<const unsigned char*>(text.data());
   const int size = static_cast<int>(text.size());
   const Run& first = runs_.front();

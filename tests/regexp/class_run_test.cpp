@@ -76,9 +76,9 @@ int CompareEverywhere(const Regexp& re, std::string_view text) {
       if (Show(got) != Show(want)) {
         ++failures;
         ADD_FAILURE() << "/" << Shown(re.String()) << "/"
-                      << (detail::RecordOf(re).longest ? " longest" : "") << " on \"" << Shown(text)
-                      << "\" from " << pos << (skip ? " with the prefilter" : "") << ": class run "
-                      << Show(got) << ", machine " << Show(want);
+                      << (detail::RecordOf(re).longest ? " longest" : "") << " on \""
+                      << Shown(text) << "\" from " << pos << (skip ? " with the prefilter" : "")
+                      << ": class run " << Show(got) << ", machine " << Show(want);
       }
       // Anchored at pos: a match begins there exactly when the leftmost one
       // from pos does, and it is that match, groups and all; asked only
@@ -109,18 +109,18 @@ int CompareEverywhere(const Regexp& re, std::string_view text) {
       ClassRun::Tally anyTally;
       int anyStart = -1;
       int anyEnd = -1;
-      const ClassRun::Outcome any = run->Search(text, pos, detail::RecordOf(re).longest, anyTally,
-                                                anyStart, anyEnd, skip, true);
+      const ClassRun::Outcome any = run->Search(text, pos, detail::RecordOf(re).longest,
+                                                anyTally, anyStart, anyEnd, skip, true);
       const bool anyAgrees =
-          want ? any == ClassRun::Outcome::Match && anyStart == (*want)[0] && anyEnd >= anyStart &&
-                     anyEnd <= (*want)[1] &&
-                     MachineSearch(re, text.substr(0, static_cast<std::size_t>(anyEnd)), anyStart,
-                                   2) == Positions{anyStart, anyEnd}
+          want ? any == ClassRun::Outcome::Match && anyStart == (*want)[0] &&
+                     anyEnd >= anyStart && anyEnd <= (*want)[1] &&
+                     MachineSearch(re, text.substr(0, static_cast<std::size_t>(anyEnd)),
+                                   anyStart, 2) == Positions{anyStart, anyEnd}
                : any == ClassRun::Outcome::NoMatch;
       if (!anyAgrees) {
         ++failures;
-        ADD_FAILURE() << "/" << Shown(re.String()) << "/ on \"" << Shown(text) << "\" from " << pos
-                      << ", any end: [" << anyStart << ", " << anyEnd << "), machine "
+        ADD_FAILURE() << "/" << Shown(re.String()) << "/ on \"" << Shown(text) << "\" from "
+                      << pos << ", any end: [" << anyStart << ", " << anyEnd << "), machine "
                       << Show(want);
       }
     }
@@ -235,8 +235,8 @@ TEST(ClassRunTest, LiteralLedSequencesAgreeWithTheMachine) {
       "of oof offf offff of  x of\tab oxf of_1 aab aaab ab abb abbb a \xC3\xA9 "
       "ooof of\xD0\xBA of";
   const char* patterns[] = {
-      "of \\w+",    "of\\s\\w",         "(of) (\\w+)", "a{2}b{1,2} \\w",
-      "ab{2} \\w+", "o{1,2}f{1,3} \\w", "of{2,3}\\s+",
+      "of \\w+", "of\\s\\w", "(of) (\\w+)", "a{2}b{1,2} \\w", "ab{2} \\w+",
+      "o{1,2}f{1,3} \\w", "of{2,3}\\s+",
   };
   for (const char* pattern : patterns) {
     for (bool longest : {false, true}) {
@@ -346,27 +346,13 @@ TEST(ClassRunTest, GeneratedSequencesAgreeWithTheMachine) {
 // classes hold ASCII ranges of every count up to more than a block can test,
 // some members beyond ASCII or none.
 TEST(ClassRunTest, LongRunsAndGapsAgreeWithTheMachine) {
-  const char* enders[] = {" ", "\n", "\xC3\xA9",         "\xD0\xBA", "\xE4\xB8\xAD",
-                          "~", "_",  "\xF0\x9F\x98\x80", "\x80",     "\xE4\xB8"};
+  const char* enders[] = {" ",  "\n", "\xC3\xA9",         "\xD0\xBA", "\xE4\xB8\xAD",
+                          "~",  "_",  "\xF0\x9F\x98\x80", "\x80",     "\xE4\xB8"};
   const char* patterns[] = {
-      "[a-z]+",
-      "\\w+",
-      "\\w+\\s+\\w+",
-      ".{20}",
-      "[^a]{17,}",
-      "\\S+",
-      "\\W+",
-      "\\p{L}+",
-      "[b-d]{3,}",
-      "\\d+",
-      "\\P{L}+",
-      "(?i)[k-m]+",
-      "[^\\n]{16}",
-      "[a-z]{8,13}",
-      "\\s{2,}",
-      "[0-9A-Z_a-z~!#%&*]+",
-      "[a-z~]+\\s[a-z~]+",
-      "[\\x{80}-\\x{10FFFF}]+",
+      "[a-z]+",       "\\w+",          "\\w+\\s+\\w+",     ".{20}",          "[^a]{17,}",
+      "\\S+",        "\\W+",          "\\p{L}+",           "[b-d]{3,}",      "\\d+",
+      "\\P{L}+",     "(?i)[k-m]+",    "[^\\n]{16}",        "[a-z]{8,13}",    "\\s{2,}",
+      "[0-9A-Z_a-z~!#%&*]+",             "[a-z~]+\\s[a-z~]+",  "[\\x{80}-\\x{10FFFF}]+",
   };
   for (const char* ender : enders) {
     std::string text;

@@ -61,32 +61,18 @@ TEST(InnerLiteralTest, FoundOnlyBehindPartsThatCannotReadIt) {
 // runs the prefix reads, and at the edges of the text.
 TEST(InnerLiteralTest, SearchesAgreeWithTheMachine) {
   const char* const patterns[] = {
-      "\\w+@\\w+\\.com",
-      "(\\w+)@(\\w+)\\.com",
-      "\\s+Sherlock\\s+",
-      "(?:a[^i]{4}|b)ing",
-      "[0-9]+:[0-9]+",
-      "\\b\\w+ of \\w+",
-      "[a-z]*@",
-      "(?m)^\\w*@$",
-      "\\s+\u0428\u0435\u0440\u043B\u043E\u043A",
-      "(\\d*)x(y*)",
-      "\\s+Sherlock.*",
-      "[0-9]+:.*:",
-      "[a-zA-Z]\uFFFDg",
-      "[a-z]+\uFFFD\\d",
-      "[a-z]+\uFFFD:",
+      "\\w+@\\w+\\.com",   "(\\w+)@(\\w+)\\.com", "\\s+Sherlock\\s+",
+      "(?:a[^i]{4}|b)ing", "[0-9]+:[0-9]+",       "\\b\\w+ of \\w+",
+      "[a-z]*@",           "(?m)^\\w*@$",         "\\s+\u0428\u0435\u0440\u043B\u043E\u043A",
+      "(\\d*)x(y*)",       "\\s+Sherlock.*",      "[0-9]+:.*:",
+      "[a-zA-Z]\uFFFDg",   "[a-z]+\uFFFD\\d",   "[a-z]+\uFFFD:",
       // Class runs around a rare literal, whose groups the runs give.
-      "([0-9]+):([0-9]+)",
-      "([0-9]{4})-([0-9]{2})-([0-9]{2})",
-      "(\\w+?)(@)(\\w{1,3})",
+      "([0-9]+):([0-9]+)", "([0-9]{4})-([0-9]{2})-([0-9]{2})", "(\\w+?)(@)(\\w{1,3})",
       // ... tried at the start the literal gives, with a last run that
       // prefers fewer characters (the longest mode takes its most), whether
       // the part after the literal can read it or not.
-      "\\w+@\\w{1,3}?",
-      "[0-9]+-[0-9]{1,2}-[0-9]{1,3}?",
-      "(\\p{Cyrillic}+)-(\\p{Cyrillic}{2,})-",
-      "(\\p{L}{2})-\\d",
+      "\\w+@\\w{1,3}?", "[0-9]+-[0-9]{1,2}-[0-9]{1,3}?",
+      "(\\p{Cyrillic}+)-(\\p{Cyrillic}{2,})-", "(\\p{L}{2})-\\d",
   };
   std::string long_run(3000, 'a');
   const std::vector<std::string> texts = {
@@ -107,8 +93,7 @@ TEST(InnerLiteralTest, SearchesAgreeWithTheMachine) {
       "\u0433\u0434\u0435-\u0436-\u0437\u0438- \u0430\u0431\u0432-\u0433\u0434\u0435-- \u00E9z-5 "
       "z\u00E9-5",
       // Stray and cut bytes, which read as U+FFFD, and U+FFFD itself.
-      "nothing is s\x01\x86ingin\x9Bg a\x9B"
-      "1 b\xE2\x82: c\uFFFDg d\uFFFD7",
+      "nothing is s\x01\x86ingin\x9Bg a\x9B" "1 b\xE2\x82: c\uFFFDg d\uFFFD7",
   };
   for (const char* pattern : patterns) {
     for (const bool longest : {false, true}) {
