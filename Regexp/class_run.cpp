@@ -641,11 +641,12 @@ bool ClassRun::MatchAt(std::string_view text, int start, bool longest, bool anyE
                        std::span<int> caps) const {
   const auto* data = reinterpret_cast<const unsigned char*>(text.data());
   const int size = static_cast<int>(text.size());
-  // The places between runs, kept on the stack for the groups; a pattern of
-  // more runs than it holds has its groups read again by Groups.
+  // The places between runs, one more than there are runs, kept on the
+  // stack for the groups; a pattern of more runs than it holds has its
+  // groups read again by Groups.
   std::array<int, 16> places;  // written before it is read
   const std::size_t last = runs_.size() - 1;
-  const bool keep = caps.size() > 2 && last < places.size();
+  const bool keep = caps.size() > 2 && runs_.size() < places.size();
   // Every run but the last is whole: it takes its members up to its most,
   // and the next run, which shares none of them, begins where it stops. A
   // run that stops at its most before a member of its own class leaves the

@@ -247,6 +247,26 @@ TEST(ClassRunTest, LiteralLedSequencesAgreeWithTheMachine) {
   }
 }
 
+// The places between runs are kept on the stack up to a count of runs, and
+// read again beyond it: sequences of 15 to 17 runs, groups at both ends,
+// take both ways.
+TEST(ClassRunTest, LongSequencesKeepTheirGroups) {
+  const std::string text = "x1a2b3c4d5e6f7g8h9 1a2b3c4d5e6f7g8h9i 1a2b3c4d5e6f7g8h9ij";
+  for (const int runs : {15, 16, 17}) {
+    // \d and a letter in turn, the letter wider each time: `(\d)[a-b]\d[a-c]...`.
+    std::string pattern = "(\\d)";
+    for (int k = 1; k < runs - 1; ++k) {
+      pattern += k % 2 == 1 ? "[a-" + std::string(1, static_cast<char>('a' + k / 2)) + "]" : "\\d";
+    }
+    pattern += runs % 2 == 0 ? "([a-z]+)" : "(\\d+)";
+    for (const bool longest : {false, true}) {
+      auto re = MustCompile(pattern, Perl, longest);
+      ASSERT_TRUE(re) << pattern;
+      EXPECT_EQ(CompareEverywhere(*re, text), 0) << pattern;
+    }
+  }
+}
+
 TEST(ClassRunTest, GeneratedRepetitionsAgreeWithTheMachine) {
   oracle::Rng rng(oracle::SeedFromEnvironment(20261218));
   const long cases = oracle::CasesFromEnvironment(3000);
