@@ -443,11 +443,14 @@ template <class Run>
 
 // Whether a run that began no match at p, from a search begun at pos, makes
 // the search give way: after a few dozen such runs, when they outnumber the
-// matches twice over and come more often than one in 64 bytes.
+// matches twice over and come more often than one in 16 bytes. A failed run
+// and the block scan to the next start cost about what the DFA takes for a
+// dozen bytes, so runs that fail farther apart (capitals in prose, for
+// `[A-Z]{2,}` or `[A-Z][a-z]{5,}`) are still read faster than by the DFA.
 bool GiveWay(ClassRun::Tally& tally, int pos, int p) {
   ++tally.failed;
   if (tally.failed < 32 || tally.failed <= 2 * tally.found ||
-      64 * tally.failed <= tally.scanned + (p - pos)) {
+      16 * tally.failed <= tally.scanned + (p - pos)) {
     return false;
   }
   tally.gaveWay = true;

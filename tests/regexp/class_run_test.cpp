@@ -413,6 +413,9 @@ TEST(ClassRunTest, GivingWayKeepsEveryAnswer) {
       {"\\s+[A-Z][a-z]+\\s+", true},
       {"\\w+\\s+\\w+", false},
       {".{20}", false},
+      // Capitals begin a word one time in four: most such words are too
+      // short, but their failed runs lie some twenty bytes apart.
+      {"[A-Z][a-z]{5,}", false},
   };
   for (const auto& row : rows) {
     auto re = MustCompile(row.pattern);
