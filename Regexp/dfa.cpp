@@ -172,6 +172,12 @@ Dfa::Dfa(const Prog& prog, const RuneClasses& classes, bool longest, StartSkip s
   q1_.reset(prog.inst.size());
   // Every condition on a path of empty steps from the start, whether or not
   // it holds: the start's expansion at a position may test any of them.
+  for (const Inst& inst : prog.inst) {
+    if (inst.op == InstOp::EmptyWidth &&
+        (inst.arg & (EmptyWordBoundary | EmptyNoWordBoundary)) != 0) {
+      testsWords_ = true;
+    }
+  }
   std::vector<bool> seen(prog.inst.size(), false);
   stack_.assign(1, static_cast<std::uint32_t>(prog.start));
   while (!stack_.empty()) {
@@ -379,10 +385,14 @@ std::uint32_t Dfa::settle(std::uint32_t flags, EmptyOp after, bool lastWord,
     }
   }
   const EmptyOp need = pending | ((flags & FlagLoop) != 0 ? startNeed_ : 0);
-  // The context of the position matters only to conditions still to test.
+  // The context of the position matters only to conditions still to test;
+  // the character before it only to a word boundary, which a condition
+  // that holds may still lead to. Without one in the program, states that
+  // differ only in it would be told apart for nothing (`.*$` would keep one
+  // state after word characters and one after others).
   if (need != 0) {
-    flags |=
-        after | (lastWord ? FlagLastWord : 0) | (static_cast<std::uint32_t>(need) << NeedShift);
+    flags |= after | (lastWord && testsWords_ ? FlagLastWord : 0) |
+             (static_cast<std::uint32_t>(need) << NeedShift);
   }
   if (longest_ || pending == 0) return cached(q1_.list, flags, progress);
   // Leftmost-first with a pending condition: once it holds, the walk from it
@@ -480,6 +490,7 @@ bool Dfa::makeRoom(std::size_t cost, std::int64_t progress) {
   partial_.clear();
   states_.clear();
   trans_.clear();
+  escapes_.clear();
   used_ = 0;
   starts_.fill(Unknown);
   scannedAtReset_ = now;
@@ -496,6 +507,7 @@ void Dfa::fail() {
   partial_ = {};
   states_ = {};
   trans_ = {};
+  escapes_ = {};
   used_ = 0;
   starts_.fill(Unknown);
 }
@@ -861,18 +873,68 @@ Dfa::Result Dfa::forwardBytes(std::string_view text, int pos, bool anchored, boo
   return scanBytes(text, pos, pos, v, firstOnly, static_cast<int>(text.size()));
 }
 
+// The fast loop of the forward reading by bytes, from the state `cur` (its
+// value without the flag bit) at p: reads up to stop, or to the byte whose
+// transition (in nv, its class in cls) is special or unknown, and returns
+// where it stopped. With Escapes, a state the loop has stayed in for
+// EscapeAfter bytes is passed by the escape scan.
+template <bool Escapes>
+[[gnu::always_inline]] inline int Dfa::readFast(const unsigned char* data, int p, int stop,
+                                                bool firstOnly, std::uint32_t& cur,
+                                                std::uint32_t& nv, std::uint32_t& cls,
+                                                int& matchedBefore) {
+  const std::uint32_t* trans = trans_.data();
+  const std::uint8_t* map = classes_->bytes().map().data();
+  int same = 0;  // bytes in a row that left the state as it was
+  while (p < stop) {
+    cls = map[data[p]];
+    nv = Step(trans, cur, cls);
+    if ((nv & 1) != 0) [[unlikely]] {
+      if (firstOnly || !readsOn(trans, numClasses_, nv)) break;
+      matchedBefore = p + 1;
+      if constexpr (Escapes) same = (same + 1) & -static_cast<int>((nv & ~1U) == cur);
+      cur = nv & ~1U;
+      if constexpr (Escapes) {
+        // A match lies behind every byte this state reads on; the last one
+        // passed is the latest.
+        if (same == EscapeAfter) [[unlikely]] {
+          same = 0;
+          const int to = escape(data, cur, p + 1, stop);
+          if (to > p + 1) matchedBefore = to;
+          p = to - 1;
+        }
+      }
+    } else {
+      if constexpr (Escapes) {
+        // Without a branch: the state changes every few bytes in most
+        // texts, which a branch would mispredict.
+        same = (same + 1) & -static_cast<int>(nv == cur);
+      }
+      cur = nv;
+      if constexpr (Escapes) {
+        if (same == EscapeAfter) [[unlikely]] {
+          same = 0;
+          p = escape(data, cur, p + 1, stop) - 1;
+        }
+      }
+    }
+    ++p;
+  }
+  return p;
+}
+
 // The forward reading by bytes of a search begun at pos, from state v at p.
 Dfa::Result Dfa::scanBytes(std::string_view text, int pos, int p, std::uint32_t v, bool firstOnly,
                            int stop) {
   const auto* data = reinterpret_cast<const unsigned char*>(text.data());
   const int size = static_cast<int>(text.size());
-  const std::uint8_t* map = classes_->bytes().map().data();
   // The last match found ends at lastMatch, or, when matchedBefore is set, at
   // the start of the character that ends there (found once, at the end).
   int lastMatch = -1;
   int matchedBefore = -1;
   const auto finish = [&](Outcome outcome, int at) {
     scanned_ += p - pos;
+    if (scanned_ >= escapeCheck_) checkEscapes();
     return Result{outcome, at};
   };
   const auto done = [&] {
@@ -906,22 +968,11 @@ Dfa::Result Dfa::scanBytes(std::string_view text, int pos, int p, std::uint32_t 
         }
       }
     }
-    const std::uint32_t* trans = trans_.data();
     std::uint32_t cur = v & ~1U;
     std::uint32_t nv = 0;
     std::uint32_t cls = 0;
-    while (p < stop) {
-      cls = map[data[p]];
-      nv = Step(trans, cur, cls);
-      if ((nv & 1) != 0) [[unlikely]] {
-        if (firstOnly || !readsOn(trans, numClasses_, nv)) break;
-        matchedBefore = p + 1;
-        cur = nv & ~1U;
-      } else {
-        cur = nv;
-      }
-      ++p;
-    }
+    p = escaping_ ? readFast<true>(data, p, stop, firstOnly, cur, nv, cls, matchedBefore)
+                  : readFast<false>(data, p, stop, firstOnly, cur, nv, cls, matchedBefore);
     if (p >= stop && stop < size) return finish(Outcome::Failed, -1);
     if (p >= size) {
       // A character cut off by the end of the text is malformed.

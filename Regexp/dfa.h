@@ -19,13 +19,15 @@
 
 #include "Regexp/alphabet.h"
 #include "Regexp/prefilter.h"
+#include "Regexp/prefilter_simd.h"
 #include "Regexp/syntax/prog.h"
 #include "Regexp/utf8_steps.h"
 
 namespace regexp::detail {
 
-// Memory limit of one DFA's state cache: states, their instruction lists and
-// their transition rows together stay below this many bytes (as counted by
+// Memory limit of one DFA's state cache: states, their instruction lists,
+// their transition rows and what their escapes learnt (Escape) together stay
+// below this many bytes (as counted by
 // the cache, including an allowance for the hash table's nodes). A full cache
 // is emptied and refilled; a DFA that has to empty it again before it has
 // scanned ten bytes per state it held gives up for good, and its searches go
@@ -138,8 +140,10 @@ class Dfa {
     int end;
   };
   Span searchByTries(std::string_view text, int pos, bool firstOnly, std::int64_t allowance);
-  // Bytes read by the searches so far.
+  // Bytes read by the searches so far, and the part of them that escapes
+  // passed (see Escape).
   std::int64_t scanned() const;
+  std::int64_t escaped() const { return escaped_; }
 
   // How anchored tries from the starts of matches have fared over one
   // operation: when most of them fail, scanning for the end and reading back
@@ -292,6 +296,40 @@ class Dfa {
   std::uint32_t kindOf(std::uint32_t value) const { return trans_[(value >> 1) + numClasses_]; }
   std::uint32_t* newRow();
 
+  // A state that most bytes leave as it is, as `.*` is on all but a line
+  // feed, or the unanchored start of `a.*b` on all but `a`, is passed by a
+  // block scan for the bytes that leave it, once the fast loop has stayed in
+  // it for EscapeAfter bytes in a row. The bytes that leave a state are
+  // those whose transition is another state or not yet known; a state they
+  // leave by more than MaxVectorRanges ranges of bytes, or whose scans stop
+  // after a few bytes on the text at hand, is read byte by byte.
+  struct Escape {
+    enum Status : std::uint8_t { Unlearnt, Off, On };
+    Status status = Unlearnt;
+    std::uint8_t unsure = 0;   // tries put off while a transition was unknown
+    std::uint16_t tries = 0;   // scans since the last check of their yield
+    std::uint64_t passed = 0;  // bytes those scans passed
+    simd::RangeKernel leaving;
+  };
+  static constexpr int EscapeAfter = 8;
+  // Bytes read between checks of the escapes' yield while the fast loop
+  // looks for states to escape, and while it does not.
+  static constexpr std::int64_t EscapeProbe = 64 << 10;
+  static constexpr std::int64_t EscapeRest = 1 << 20;
+  template <bool Escapes>
+  int readFast(const unsigned char* data, int p, int stop, bool firstOnly, std::uint32_t& cur,
+               std::uint32_t& nv, std::uint32_t& cls, int& matchedBefore);
+  // Every so many bytes read, whether the escapes passed enough of them to
+  // pay for the fast loop's counting; the loop counts only while they do,
+  // and tries them again after a longer stretch.
+  void checkEscapes();
+  // Where the fast loop in state `even` (a state's value without its flag
+  // bit) goes on, at `from` or after it but not past stop: the first byte
+  // from `from` on that may leave the state, as far as the block scan sees
+  // (a stretch shorter than a block is left to the loop).
+  int escape(const unsigned char* data, std::uint32_t even, int from, int stop);
+  void learnEscape(Escape& e, std::uint32_t even);
+
   const Prog* prog_;
   const RuneClasses* classes_;
   std::size_t numClasses_;
@@ -301,6 +339,7 @@ class Dfa {
   StartSkip skip_;
   std::size_t budget_;
   EmptyOp startNeed_ = 0;  // conditions an expansion from the start may test
+  bool testsWords_ = false;  // the program tests a word boundary somewhere
   bool failed_ = false;
   bool failedAnchored_ = false;
   bool anchoredSearch_ = false;  // the kind of the search under way
@@ -325,6 +364,13 @@ class Dfa {
   std::vector<std::uint32_t> stack_;
   std::vector<std::uint32_t> visitOrder_;
   std::string key_;
+
+  std::vector<Escape> escapes_;  // by state, as states_; grown as states are tried
+  bool escaping_ = true;          // the fast loop looks for states to escape
+  std::int64_t escapeCheck_ = EscapeProbe;  // scanned_ at which checkEscapes runs next
+  std::int64_t escapeFrom_ = 0;   // scanned_ at its last run
+  std::int64_t escapePassed_ = 0;  // bytes the escapes passed since then
+  std::int64_t escaped_ = 0;       // bytes the escapes passed in all
 
   std::unique_ptr<Utf8Forward> utf8Forward_;
   std::unique_ptr<Utf8Backward> utf8Backward_;
