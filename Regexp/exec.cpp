@@ -344,11 +344,13 @@ Verdict ByTries(const Record& rec, Machine& m, Dfa& forward, std::string_view te
 // begins before it; -1 when none begins at all). A pattern made of class
 // runs is searched from the candidate start by its runs, which give the
 // match and its groups without the DFAs' scans.
-Verdict WithInnerLiteral(const Record& rec, Machine& m, ClassRun::Tally& runsTally,
-                         std::string_view text, int& pos, std::span<int> caps) {
+Verdict WithInnerLiteral(const Record& rec, Machine& m, Scratch& scratch, std::string_view text,
+                         int& pos, std::span<int> caps) {
   const SearchPlan& plan = *rec.plan;
   const InnerLiteral* inner = plan.inner();
-  if (inner == nullptr) return std::nullopt;
+  InnerTally& tally = scratch.inners();
+  if (inner == nullptr || tally.gaveWay) return std::nullopt;
+  ClassRun::Tally& runsTally = scratch.classRuns();
   const ClassRun* runs = plan.classRunShape();
   const auto first = static_cast<std::size_t>(pos);
   std::size_t misses = 0;
@@ -359,6 +361,7 @@ Verdict WithInnerLiteral(const Record& rec, Machine& m, ClassRun::Tally& runsTal
       return std::nullopt;
     }
     if (hit.outcome != Dfa::Outcome::Match) return std::nullopt;
+    tally.Note(hit.start == pos);
     pos = hit.start;
     if (!inner->bounded) {
       // The leftmost match from the candidate start is the search's answer;
@@ -400,12 +403,13 @@ Verdict ByStarts(const Record& rec, Machine& m, Dfa& forward, Dfa::StartTally& t
   return Bounded(rec, m, text, span.start, span.end, caps);
 }
 
-Verdict WithDfa(const Record& rec, Machine& m, Dfa::StartTally& tally, ClassRun::Tally& runsTally,
-                std::string_view text, int pos, std::span<int> caps) {
+Verdict WithDfa(const Record& rec, Machine& m, Scratch& scratch, std::string_view text, int pos,
+                std::span<int> caps) {
   const SearchPlan& plan = *rec.plan;
+  Dfa::StartTally& tally = scratch.starts();
   const bool anchored = (rec.cond & EmptyBeginText) != 0;
   if (!anchored) {
-    if (const Verdict v = WithInnerLiteral(rec, m, runsTally, text, pos, caps)) return v;
+    if (const Verdict v = WithInnerLiteral(rec, m, scratch, text, pos, caps)) return v;
     if (pos < 0) return false;
   }
   Dfa& forward = ForwardDfa(m, rec, plan);
@@ -432,8 +436,8 @@ std::size_t SearchAhead(const Record& rec, Scratch& scratch, std::string_view te
                         std::span<MatchBounds> ahead, bool& exhausted) {
   exhausted = false;
   // Only where Execute, from any position, would go straight to the literal
-  // scan, the class run or the tries: no inner literal, no anchor, no forced
-  // machine.
+  // scan, the class run or the tries: no inner literal (or one the operation
+  // has left), no anchor, no forced machine.
   const SearchPlan& plan = *rec.plan;
   if (MachineForced() || rec.cond == EmptyImpossible || (rec.cond & EmptyBeginText) != 0 ||
       !InRange(text.size(), pos)) {
@@ -470,7 +474,7 @@ std::size_t SearchAhead(const Record& rec, Scratch& scratch, std::string_view te
     }
     return found;
   }
-  if (plan.inner() != nullptr) return 0;
+  if (plan.inner() != nullptr && !scratch.inners().gaveWay) return 0;
   Dfa::StartTally& tally = scratch.starts();
   Dfa& forward = ForwardDfa(scratch.machine(), rec, plan);
   while (found < ahead.size() && tally.worthIt()) {
@@ -499,9 +503,7 @@ bool Execute(const Record& rec, Scratch& scratch, std::string_view text, int pos
   Machine& m = scratch.machine();
   m.inputString.reset(text);
   if (fast) {
-    if (const Verdict v = WithDfa(rec, m, scratch.starts(), scratch.classRuns(), text, pos, caps)) {
-      return *v;
-    }
+    if (const Verdict v = WithDfa(rec, m, scratch, text, pos, caps)) return *v;
   }
   return RunMachine(m, m.inputString, pos, caps);
 }

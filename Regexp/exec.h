@@ -91,12 +91,15 @@ class Scratch {
   Dfa::StartTally& starts() { return starts_; }
   // How the operation's class runs have fared so far.
   ClassRun::Tally& classRuns() { return classRuns_; }
+  // How the operation's searches through the inner literal have fared.
+  InnerTally& inners() { return inners_; }
 
  private:
   const Record* rec_;
   std::unique_ptr<Machine> m_;
   Dfa::StartTally starts_;
   ClassRun::Tally classRuns_;
+  InnerTally inners_;
 };
 
 // Searches a text in memory from byte `pos` (0 <= pos <= length; conditions

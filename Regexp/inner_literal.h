@@ -4,6 +4,7 @@
 // the match can start, and leaves the rest to the forward search from there.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -67,6 +68,25 @@ std::optional<InnerLiteral> FindInnerLiteral(Tree& tree, const Node* simplified)
 // DFA.
 InnerHit InnerStart(const InnerLiteral& inner, Dfa& reversedPrefix, std::string_view text,
                     std::size_t pos);
+
+// How one operation's searches through the inner literal have fared. Where
+// the candidate start is mostly the search's own start (`[^,]*,` over CSV,
+// `[^\n]*\n`, whose matches follow one another), the literal skips nothing
+// and the backward reading from it reads each match twice: after
+// InnerStartsToCheck candidates, three in four of them there, the operation
+// leaves its searches to the DFA, whose tries from the search's start read
+// each match once.
+struct InnerTally {
+  std::int64_t found = 0;    // candidate starts found
+  std::int64_t atStart = 0;  // those at the search's start
+  bool gaveWay = false;
+  void Note(bool atSearchStart) {
+    ++found;
+    if (atSearchStart) ++atStart;
+    if (found >= InnerStartsToCheck && 4 * atStart >= 3 * found) gaveWay = true;
+  }
+  static constexpr std::int64_t InnerStartsToCheck = 32;
+};
 
 inline constexpr std::size_t InnerMissesToCheck = 8;
 inline constexpr std::size_t InnerMissDistance = 256;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Regexp/exec.h"
+#include "Regexp/record.h"
 #include "Regexp/strategy.h"
 #include "tests/regexp/executors/transcript.h"
 #include "tests/regexp/support.h"
@@ -102,6 +103,56 @@ TEST(InnerLiteralTest, SearchesAgreeWithTheMachine) {
       for (std::size_t t = 0; t < texts.size(); ++t) {
         EXPECT_EQ(FirstExecutorDifference(*re, texts[t], "<$0>"), "")
             << pattern << (longest ? " longest" : "") << ", text " << t;
+      }
+    }
+  }
+}
+
+// Walks every match of text as the find-all operations do, with one
+// scratch, and tells whether the walk left the inner literal to the DFA.
+bool WalkLeavesTheLiteral(const Regexp& re, const std::string& text) {
+  const detail::Record& rec = detail::RecordOf(re);
+  detail::Scratch scratch(rec);
+  int caps[2];
+  for (int pos = 0; pos <= static_cast<int>(text.size());) {
+    if (!detail::Execute(rec, scratch, text, pos, caps)) break;
+    pos = caps[1] > pos ? caps[1] : pos + 1;
+  }
+  return scratch.inners().gaveWay;
+}
+
+// Where each match begins where the one before ended (fields of a CSV line,
+// whole lines), the literal skips nothing: the operation leaves it to the
+// DFA, and every answer stays the machine's, also where the text goes on
+// with matches far apart; where the literal does skip text, it is kept.
+TEST(InnerLiteralTest, MatchesThatFollowOneAnotherLeaveTheLiteral) {
+  std::string csv;
+  for (int line = 0; line < 60; ++line) {
+    csv += "alpha," + std::to_string(line) + ",,beta gamma," + std::string(line % 7, 'x') + "\n";
+  }
+  const std::string sparse = std::string(2000, ' ') + "z," + std::string(3000, 'y') + "\n,";
+  const struct {
+    const char* pattern;
+    bool leaves;  // over csv
+  } rows[] = {
+      {"[^\\n]*\\n", true},
+      {"[^,]*,", true},
+      {"([^,\\n]*),", true},
+      // Two matches in five begin after a space or a line end.
+      {"[a-z0-9]*,", false},
+      {"[^,]*,[0-9]+", false},
+      {"\\w+,", false},
+  };
+  for (const auto& row : rows) {
+    for (const bool longest : {false, true}) {
+      const auto re = MustCompile(row.pattern, Perl, longest);
+      ASSERT_TRUE(re) << row.pattern;
+      ASSERT_NE(detail::SearchPlan::Of(*re).inner(), nullptr) << row.pattern;
+      EXPECT_EQ(WalkLeavesTheLiteral(*re, csv), row.leaves) << row.pattern;
+      EXPECT_FALSE(WalkLeavesTheLiteral(*re, sparse)) << row.pattern;
+      for (const std::string& text : {csv, csv + sparse, sparse + csv}) {
+        EXPECT_EQ(FirstExecutorDifference(*re, text, "<$0>"), "")
+            << row.pattern << (longest ? " longest" : "");
       }
     }
   }
