@@ -624,15 +624,20 @@ Dfa::Span Dfa::searchByStarts(std::string_view text, int pos, StartTally& tally)
   // from there, and finds no match either.
   std::uint32_t failed = Unknown;
   std::uint64_t failedResets = resets_;
+  // Moves p to the next place the skip allows a match to begin, when it
+  // serves; false when there is none.
+  const auto skipAhead = [&] {
+    if (!skip_.active() || !skipping(0)) return true;
+    const std::size_t q = skip_.next(text, static_cast<std::size_t>(p));
+    if (q == std::string_view::npos) return false;
+    noteSkip(q - static_cast<std::size_t>(p), 0);
+    if (static_cast<int>(q) != p) failed = Unknown;
+    p = static_cast<int>(q);
+    return true;
+  };
   for (;;) {
     if (!tally.worthIt()) return {Outcome::Failed, p, -1};
-    if (skip_.active() && skipping(0)) {
-      const std::size_t q = skip_.next(text, static_cast<std::size_t>(p));
-      if (q == std::string_view::npos) return {Outcome::NoMatch, -1, -1};
-      noteSkip(q - static_cast<std::size_t>(p), 0);
-      if (static_cast<int>(q) != p) failed = Unknown;
-      p = static_cast<int>(q);
-    }
+    if (!skipAhead()) return {Outcome::NoMatch, -1, -1};
     // What the skip passes counts for nothing, nor what the table of dead
     // starts passes: the forward scan would pass it no faster.
     const int from = p;
@@ -675,7 +680,12 @@ Dfa::Span Dfa::searchByStarts(std::string_view text, int pos, StartTally& tally)
         ++q;
       }
       if (kind != KindDead && state != failed) break;
+      // The next place a match can begin is found by the skip again, which
+      // passes the text faster than the table of dead starts.
       p = q;
+      const int skipped = p;
+      if (!skipAhead()) return {Outcome::NoMatch, -1, -1};
+      cheap += p - skipped;
     }
     tally.passed += p - from - cheap;
     const std::int64_t before = scanned_;

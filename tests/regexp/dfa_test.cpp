@@ -527,6 +527,8 @@ TEST(DfaTest, TriesFromMatchStartsAgreeWithTheMachine) {
   const std::string sparse = std::string(9000, '.') + "ab" + std::string(9000, ' ');
   std::string mixed;
   for (int i = 0; i < 100; ++i) mixed += "\xD0\x96\xD0\xB8\xE4\xB8\x80\xE4\xBA\x8C \xD0\x96!";
+  std::string funny;
+  for (int i = 0; i < 60; ++i) funny += "found fun under, run-un unto sun un\nun";
   const struct {
     const char* pattern;
     std::string text;
@@ -548,6 +550,10 @@ TEST(DfaTest, TriesFromMatchStartsAgreeWithTheMachine) {
       {"\\w+\\s+\\w+", dense},
       {"\\w+\\s|d,|\\w-", dense},
       {"\\p{L}+\\s\\p{L}|\\x{4E8C} ", mixed},
+      // The prefilter's places where the first character fails (no word
+      // boundary before it): the next try is found by the skip again.
+      {"\\bun\\w+", funny},
+      {"\\bun\\w+|\\bn\\w", funny + sparse + funny},
   };
   for (const auto& row : rows) {
     InBothModes(row.pattern, [&](const Regexp& r) {
