@@ -4,6 +4,7 @@
 #include "Regexp/prefilter.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -36,6 +37,28 @@ bool Prefilter::Exact() const {
 }
 
 namespace {
+
+template <class Word>
+Word LoadWord(const char* p) {
+  Word w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+// Whether the n bytes at a and b are equal. Literals of four to sixteen
+// bytes are compared by two loads each, which may overlap: a candidate's
+// check then costs a few instructions instead of a call to memcmp.
+bool SameBytes(const char* a, const char* b, std::size_t n) {
+  if (n >= 4 && n <= 8) {
+    return LoadWord<std::uint32_t>(a) == LoadWord<std::uint32_t>(b) &&
+           LoadWord<std::uint32_t>(a + n - 4) == LoadWord<std::uint32_t>(b + n - 4);
+  }
+  if (n > 8 && n <= 16) {
+    return LoadWord<std::uint64_t>(a) == LoadWord<std::uint64_t>(b) &&
+           LoadWord<std::uint64_t>(a + n - 8) == LoadWord<std::uint64_t>(b + n - 8);
+  }
+  return std::memcmp(a, b, n) == 0;
+}
 
 // Whether each of the n bytes at `at` equals the byte of one spelling or of
 // the other at its position: sixteen at a time where the build has SSE2.
@@ -75,7 +98,7 @@ bool LiteralAt(const Literal& lit, const unsigned char* text, std::size_t size, 
   const std::size_t n = lit.bytes.size();
   if (n > size - pos) return false;
   const auto* at = reinterpret_cast<const char*>(text + pos);
-  if (!lit.folded) return std::memcmp(at, lit.bytes.data(), n) == 0;
+  if (!lit.folded) return SameBytes(at, lit.bytes.data(), n);
   if (!BytesFit(at, lit.bytes.data(), lit.other.data(), n)) return false;
   const char* lead = lit.lead.data();
   for (const void* m = std::memchr(lead, MixedLead, n); m != nullptr;) {

@@ -341,6 +341,28 @@ void CheckTables() {
   }
 }
 
+// A literal compared by words (four to sixteen bytes, by two loads that
+// may overlap) or byte by byte must still fail on a change in any one of
+// its bytes, and where the text ends inside it.
+TEST(PrefilterTest, MatchLengthSeesEveryByteOfALiteral) {
+  for (std::size_t n = 1; n <= 20; ++n) {
+    std::string literal;
+    for (std::size_t i = 0; i < n; ++i) literal += static_cast<char>('a' + i);
+    // A second alternative keeps the check from being skipped for a lone
+    // literal, which its scan alone tells.
+    const Built b = Build(literal + "|zz");
+    ASSERT_TRUE(b.prefilter.has_value()) << literal;
+    const std::string text = "." + literal + ".";
+    EXPECT_EQ(b.prefilter->MatchLengthAt(text, 1, false), static_cast<int>(n)) << literal;
+    for (std::size_t i = 0; i < n; ++i) {
+      std::string changed = text;
+      changed[1 + i] = 'Y';
+      EXPECT_EQ(b.prefilter->MatchLengthAt(changed, 1, false), -1) << literal << " at " << i;
+    }
+    EXPECT_EQ(b.prefilter->MatchLengthAt(text.substr(0, n), 1, false), -1) << literal;
+  }
+}
+
 TEST(PrefilterTest, NeverPassesOverAMatchInTables) {
   MachineOnly machine;
   for (const Width width : KernelWidths()) {
