@@ -1002,16 +1002,57 @@ Dfa::Result Dfa::scanBytes(std::string_view text, int pos, int p, std::uint32_t 
   }
 }
 
+// The fast loop of the backward reading by bytes, from the state `cur` at x
+// (the byte before it is read next) down to pos, as readFast reads forwards.
+template <bool Escapes>
+[[gnu::always_inline]] inline int Dfa::readBack(const unsigned char* data, int pos, int x,
+                                                std::uint32_t& cur, std::uint32_t& nv,
+                                                std::uint32_t& cls, int& lastMatch) {
+  const std::uint32_t* trans = trans_.data();
+  const std::uint8_t* map = classes_->bytes().map().data();
+  int same = 0;
+  while (x > pos) {
+    cls = map[data[x - 1]];
+    nv = Step(trans, cur, cls);
+    if ((nv & 1) != 0) [[unlikely]] {
+      if (!readsOn(trans, numClasses_, nv)) break;
+      // The match lies after the character just read, whose lead byte is at x - 1.
+      lastMatch = x - 1 + SequenceLength(data[x - 1]);
+      if constexpr (Escapes) same = (same + 1) & -static_cast<int>((nv & ~1U) == cur);
+      cur = nv & ~1U;
+      if constexpr (Escapes) {
+        if (same == EscapeAfter) [[unlikely]] {
+          same = 0;
+          const int to = escapeBack(data, cur, pos, x - 1);
+          if (to < x - 1) lastMatch = to + SequenceLength(data[to]);
+          x = to + 1;
+        }
+      }
+    } else {
+      if constexpr (Escapes) same = (same + 1) & -static_cast<int>(nv == cur);
+      cur = nv;
+      if constexpr (Escapes) {
+        if (same == EscapeAfter) [[unlikely]] {
+          same = 0;
+          x = escapeBack(data, cur, pos, x - 1) + 1;
+        }
+      }
+    }
+    --x;
+  }
+  return x;
+}
+
 Dfa::Result Dfa::reverseBytes(std::string_view text, int pos, int end) {
   anchoredSearch_ = true;
   if (!utf8Backward_) utf8Backward_ = std::make_unique<Utf8Backward>(*classes_);
   const auto* data = reinterpret_cast<const unsigned char*>(text.data());
   const auto size = text.size();
-  const std::uint8_t* map = classes_->bytes().map().data();
   int x = end;
   int lastMatch = -1;
   const auto finish = [&](Outcome outcome, int at) {
     scanned_ += end - x;
+    if (scanned_ >= escapeCheck_) checkEscapes();
     return Result{outcome, at};
   };
   const Rune after = static_cast<std::size_t>(end) < size ? ContextRune(data[end]) : NoRune;
@@ -1027,23 +1068,11 @@ Dfa::Result Dfa::reverseBytes(std::string_view text, int pos, int end) {
         return finish(lastMatch >= 0 ? Outcome::Match : Outcome::NoMatch, lastMatch);
       }
     }
-    const std::uint32_t* trans = trans_.data();
     std::uint32_t cur = v & ~1U;
     std::uint32_t nv = 0;
     std::uint32_t cls = 0;
-    while (x > pos) {
-      cls = map[data[x - 1]];
-      nv = Step(trans, cur, cls);
-      if ((nv & 1) != 0) [[unlikely]] {
-        if (!readsOn(trans, numClasses_, nv)) break;
-        // The match lies after the character just read, whose lead byte is at x - 1.
-        lastMatch = x - 1 + SequenceLength(data[x - 1]);
-        cur = nv & ~1U;
-      } else {
-        cur = nv;
-      }
-      --x;
-    }
+    x = escaping_ ? readBack<true>(data, pos, x, cur, nv, cls, lastMatch)
+                  : readBack<false>(data, pos, x, cur, nv, cls, lastMatch);
     if (x <= pos) {
       // A character whose beginning lies before the searched stretch is cut off.
       if (info(cur).node != BetweenCharacters) return finish(Outcome::Malformed, -1);

@@ -327,6 +327,18 @@ class Dfa {
   // from `from` on that may leave the state, as far as the block scan sees
   // (a stretch shorter than a block is left to the loop).
   int escape(const unsigned char* data, std::uint32_t even, int from, int stop);
+  // The learnt escape of a state the loop may pass by one, or null; and a
+  // scan's yield noted.
+  Escape* escapeOf(std::uint32_t even);
+  void notePassed(Escape& e, int passed);
+  // The same backwards, for the reversed program: where the loop, reading
+  // down from `end` (the byte before it next), goes on: the bytes from the
+  // result up to end leave the state as it is, and the one before the
+  // result may not (or the result is `from`).
+  int escapeBack(const unsigned char* data, std::uint32_t even, int from, int end);
+  template <bool Escapes>
+  int readBack(const unsigned char* data, int pos, int x, std::uint32_t& cur, std::uint32_t& nv,
+               std::uint32_t& cls, int& lastMatch);
   void learnEscape(Escape& e, std::uint32_t even);
 
   const Prog* prog_;

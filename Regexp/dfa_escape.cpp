@@ -58,34 +58,57 @@ void Dfa::learnEscape(Escape& e, std::uint32_t even) {
   e.status = Escape::On;
 }
 
-int Dfa::escape(const unsigned char* data, std::uint32_t even, int from, int stop) {
+Dfa::Escape* Dfa::escapeOf(std::uint32_t even) {
   const std::uint32_t index = trans_[(even >> 1) + numClasses_ + 1];
   if (index >= escapes_.size()) {
     // Counted as the cache's own, so that its bound holds: a full cache
     // reads the state byte by byte until it is emptied.
     const std::size_t cost = (states_.size() - escapes_.size()) * sizeof(Escape);
-    if (used_ + cost > budget_) return from;
+    if (used_ + cost > budget_) return nullptr;
     used_ += cost;
     escapes_.resize(states_.size());
   }
   Escape& e = escapes_[index];
   if (e.status == Escape::Unlearnt) learnEscape(e, even);
-  if (e.status != Escape::On || from >= stop) return from;
-  std::size_t at = static_cast<std::size_t>(from);
-  int to = stop;
-  if (e.leaving.count > 0) {
-    const std::optional<std::size_t> found =
-        simd::FindInRanges(e.leaving, data, static_cast<std::size_t>(stop), at);
-    to = found ? static_cast<int>(*found) : static_cast<int>(at);
-  }
-  e.passed += static_cast<std::uint64_t>(to - from);
-  escapePassed_ += to - from;
-  escaped_ += to - from;
+  return e.status == Escape::On ? &e : nullptr;
+}
+
+void Dfa::notePassed(Escape& e, int passed) {
+  e.passed += static_cast<std::uint64_t>(passed);
+  escapePassed_ += passed;
+  escaped_ += passed;
   if (++e.tries == EscapeSample) {
     if (e.passed < EscapeSample * MinEscapeRun) e.status = Escape::Off;
     e.tries = 0;
     e.passed = 0;
   }
+}
+
+int Dfa::escape(const unsigned char* data, std::uint32_t even, int from, int stop) {
+  Escape* e = from < stop ? escapeOf(even) : nullptr;
+  if (e == nullptr) return from;
+  std::size_t at = static_cast<std::size_t>(from);
+  int to = stop;
+  if (e->leaving.count > 0) {
+    const std::optional<std::size_t> found =
+        simd::FindInRanges(e->leaving, data, static_cast<std::size_t>(stop), at);
+    to = found ? static_cast<int>(*found) : static_cast<int>(at);
+  }
+  notePassed(*e, to - from);
+  return to;
+}
+
+int Dfa::escapeBack(const unsigned char* data, std::uint32_t even, int from, int end) {
+  Escape* e = from < end ? escapeOf(even) : nullptr;
+  if (e == nullptr) return end;
+  std::size_t lowest = static_cast<std::size_t>(end);
+  int to = from;
+  if (e->leaving.count > 0) {
+    const std::optional<std::size_t> found =
+        simd::FindLastInRanges(e->leaving, data, static_cast<std::size_t>(from), lowest);
+    to = found ? static_cast<int>(*found) + 1 : static_cast<int>(lowest);
+  }
+  notePassed(*e, end - to);
   return to;
 }
 

@@ -119,6 +119,31 @@ std::optional<std::size_t> FindInRanges(const RangeKernel& ranges, const unsigne
   });
 }
 
+std::optional<std::size_t> FindLastInRanges(const RangeKernel& ranges, const unsigned char* text,
+                                            std::size_t from, std::size_t& end) {
+  // From the widest kernel down, each taking what the wider one left (fewer
+  // positions than its block).
+  for (auto w = static_cast<int>(ActiveWidth()); w >= 0; --w) {
+    std::size_t found = NoCandidate;
+    switch (static_cast<Width>(w)) {
+#ifdef VELMORA_WIDE_KERNELS
+      case Width::Avx512:
+        found = avx512::FindLastInRanges(ranges, text, from, end);
+        break;
+      case Width::Avx2:
+        found = avx2::FindLastInRanges(ranges, text, from, end);
+        break;
+#endif
+      default:
+        found = sse2::FindLastInRanges(ranges, text, from, end);
+        break;
+    }
+    if (found != NoCandidate) return found;
+    if (end == from) break;
+  }
+  return std::nullopt;
+}
+
 PairKernel KernelOf(const PairScan& pair) {
   PairKernel kernel;
   kernel.offsetA = pair.offsetA;
@@ -160,6 +185,11 @@ RangeKernel RangesOf(const ScanPlan&) {
 
 std::optional<std::size_t> FindInRanges(const RangeKernel&, const unsigned char*, std::size_t,
                                         std::size_t&) {
+  return std::nullopt;
+}
+
+std::optional<std::size_t> FindLastInRanges(const RangeKernel&, const unsigned char*,
+                                            std::size_t, std::size_t&) {
   return std::nullopt;
 }
 

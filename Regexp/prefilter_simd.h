@@ -50,6 +50,14 @@ PairKernel KernelOf(const PairScan& pair);
 std::optional<std::size_t> FindInRanges(const RangeKernel& ranges, const unsigned char* text,
                                         std::size_t size, std::size_t& at);
 
+// The last position p, from <= p < end, whose byte lies in one of the
+// ranges. Scans whole blocks only, the last one beginning at `from`:
+// returns nullopt when they hold no candidate, with `end` moved to the
+// lowest position scanned (`from`, unless fewer than a block's positions
+// lie between them).
+std::optional<std::size_t> FindLastInRanges(const RangeKernel& ranges, const unsigned char* text,
+                                            std::size_t from, std::size_t& end);
+
 // The first position p >= at whose bytes at p + offsetA and p + offsetB form
 // one of the kernel's keys. A block is scanned only when its loads stay in
 // the text, so `at` stops at size - offsetB at most; as FindInRanges

@@ -45,4 +45,9 @@ std::size_t avx2::FindInRanges(const RangeKernel& ranges, const unsigned char* t
   return FindInRangesWith<Avx2>(ranges, text, size, at);
 }
 
+std::size_t avx2::FindLastInRanges(const RangeKernel& ranges, const unsigned char* text,
+                               std::size_t from, std::size_t& end) {
+  return FindLastInRangesWith<Avx2>(ranges, text, from, end);
+}
+
 }  // namespace regexp::detail::simd

@@ -45,4 +45,9 @@ std::size_t avx512::FindInRanges(const RangeKernel& ranges, const unsigned char*
   return FindInRangesWith<Avx512>(ranges, text, size, at);
 }
 
+std::size_t avx512::FindLastInRanges(const RangeKernel& ranges, const unsigned char* text,
+                               std::size_t from, std::size_t& end) {
+  return FindLastInRangesWith<Avx512>(ranges, text, from, end);
+}
+
 }  // namespace regexp::detail::simd

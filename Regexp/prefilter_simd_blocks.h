@@ -30,6 +30,36 @@ std::size_t FirstBit(std::uint64_t bits) {
 #endif
 }
 
+std::size_t LastBit(std::uint64_t bits) {
+#if defined(_MSC_VER) && !defined(__clang__)
+  unsigned long index;
+  _BitScanReverse64(&index, bits);
+  return index;
+#else
+  return 63 - static_cast<std::size_t>(__builtin_clzll(bits));
+#endif
+}
+
+// Scans whole blocks of V::Width positions backwards from `end` down to
+// `from`: the last block begins at `from` and overlaps the one after it,
+// whose positions held no hit. hits(i) gives the positions of
+// the block at i that fit. Returns the last position that fits, or
+// NoCandidate, with `end` at the lowest position scanned (unchanged when
+// fewer than a block's positions lie between from and end).
+template <class V, class Hits>
+std::size_t ScanBlocksBack(std::size_t from, std::size_t& end, const Hits& hits) {
+  constexpr std::size_t W = V::Width;
+  if (end - from < W) return NoCandidate;
+  std::size_t i = end;
+  for (; i - from >= W; i -= W) {
+    if (const std::uint64_t bits = V::Bits(hits(i - W))) return i - W + LastBit(bits);
+  }
+  end = from;
+  if (i == from) return NoCandidate;
+  const std::uint64_t bits = V::Bits(hits(from));
+  return bits != 0 ? from + LastBit(bits) : NoCandidate;
+}
+
 // Scans blocks of V::Width candidate starts from `at` while the block's
 // loads (up to `reach` bytes past its start) stay in the text, four blocks
 // per round with one test for all four, since candidates are rare; then
@@ -150,24 +180,40 @@ std::size_t FindPairWith(const PairKernel& pair, const unsigned char* text, std:
   }
 }
 
+// The positions of the block at text + i whose byte lies in the ranges.
 template <class V>
-std::size_t FindInRangesWith(const RangeKernel& ranges, const unsigned char* text,
-                             std::size_t size, std::size_t& at) {
-  typename V::Vec lo[MaxVectorRanges];
-  typename V::Vec width[MaxVectorRanges];
-  const std::size_t count = ranges.count;
-  for (std::size_t r = 0; r < count; ++r) {
-    lo[r] = V::Splat(ranges.lo[r]);
-    width[r] = V::Splat(ranges.width[r]);
+struct RangeHits {
+  RangeHits(const RangeKernel& ranges, const unsigned char* text) : text(text) {
+    count = ranges.count;
+    for (std::size_t r = 0; r < count; ++r) {
+      lo[r] = V::Splat(ranges.lo[r]);
+      width[r] = V::Splat(ranges.width[r]);
+    }
   }
-  return ScanBlocks<V>(at, size, 0, text, [&](std::size_t i) {
+  typename V::Hits operator()(std::size_t i) const {
     const typename V::Vec v = V::Load(text + i);
     typename V::Hits hits = V::None();
     for (std::size_t r = 0; r < count; ++r) {
       hits = V::Or(hits, V::AtMost(V::SubBytes(v, lo[r]), width[r]));
     }
     return hits;
-  });
+  }
+  const unsigned char* text;
+  std::size_t count;
+  typename V::Vec lo[MaxVectorRanges];
+  typename V::Vec width[MaxVectorRanges];
+};
+
+template <class V>
+std::size_t FindInRangesWith(const RangeKernel& ranges, const unsigned char* text,
+                             std::size_t size, std::size_t& at) {
+  return ScanBlocks<V>(at, size, 0, text, RangeHits<V>(ranges, text));
+}
+
+template <class V>
+std::size_t FindLastInRangesWith(const RangeKernel& ranges, const unsigned char* text,
+                                 std::size_t from, std::size_t& end) {
+  return ScanBlocksBack<V>(from, end, RangeHits<V>(ranges, text));
 }
 
 }  // namespace

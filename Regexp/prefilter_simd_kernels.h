@@ -41,25 +41,31 @@ struct RangeKernel {
   std::uint8_t width[MaxVectorRanges] = {};
 };
 
-// Each width's kernels, as FindPair and FindInRanges in prefilter_simd.h
-// describe them, but answering NoCandidate for none.
+// Each width's kernels, as FindPair, FindInRanges and FindLastInRanges in
+// prefilter_simd.h describe them, but answering NoCandidate for none.
 namespace sse2 {
 std::size_t FindPair(const PairKernel& pair, const unsigned char* text, std::size_t size,
                      std::size_t& at);
 std::size_t FindInRanges(const RangeKernel& ranges, const unsigned char* text, std::size_t size,
                          std::size_t& at);
+std::size_t FindLastInRanges(const RangeKernel& ranges, const unsigned char* text,
+                             std::size_t from, std::size_t& end);
 }  // namespace sse2
 namespace avx2 {
 std::size_t FindPair(const PairKernel& pair, const unsigned char* text, std::size_t size,
                      std::size_t& at);
 std::size_t FindInRanges(const RangeKernel& ranges, const unsigned char* text, std::size_t size,
                          std::size_t& at);
+std::size_t FindLastInRanges(const RangeKernel& ranges, const unsigned char* text,
+                             std::size_t from, std::size_t& end);
 }  // namespace avx2
 namespace avx512 {
 std::size_t FindPair(const PairKernel& pair, const unsigned char* text, std::size_t size,
                      std::size_t& at);
 std::size_t FindInRanges(const RangeKernel& ranges, const unsigned char* text, std::size_t size,
                          std::size_t& at);
+std::size_t FindLastInRanges(const RangeKernel& ranges, const unsigned char* text,
+                             std::size_t from, std::size_t& end);
 }  // namespace avx512
 
 }  // namespace regexp::detail::simd

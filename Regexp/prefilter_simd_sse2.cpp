@@ -40,5 +40,10 @@ std::size_t sse2::FindInRanges(const RangeKernel& ranges, const unsigned char* t
   return FindInRangesWith<Sse2>(ranges, text, size, at);
 }
 
+std::size_t sse2::FindLastInRanges(const RangeKernel& ranges, const unsigned char* text,
+                               std::size_t from, std::size_t& end) {
+  return FindLastInRangesWith<Sse2>(ranges, text, from, end);
+}
+
 }  // namespace regexp::detail::simd
 #endif

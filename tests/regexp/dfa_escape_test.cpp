@@ -135,11 +135,20 @@ TEST(DfaEscapeTest, LongRunsArePassedByTheScan) {
       ASSERT_EQ(end.outcome, detail::Dfa::Outcome::Match);
       EXPECT_EQ(end.pos, (*want)[1]);
       EXPECT_EQ(any.outcome, detail::Dfa::Outcome::Match);
+      // The reversed program read back from the match's end finds its start.
+      detail::Dfa reverse(plan.reverse(), plan.classes(), true);
+      const detail::Dfa::Result start = reverse.searchReverse(row.text, 0, (*want)[1]);
+      ASSERT_EQ(start.outcome, detail::Dfa::Outcome::Match);
+      EXPECT_EQ(start.pos, (*want)[0]);
       // A run of a thousand bytes is passed but for the bytes the loop
       // reads before it looks for an escape, and the blocks' tail.
       if (row.run >= 1000) {
         EXPECT_GT(dfa.escaped(), static_cast<std::int64_t>(row.run) * 9 / 10)
             << "the run was read byte by byte";
+        if ((*want)[1] - (*want)[0] > static_cast<int>(row.run)) {
+          EXPECT_GT(reverse.escaped(), static_cast<std::int64_t>(row.run) * 9 / 10)
+              << "the run was read back byte by byte";
+        }
       }
     }
   }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -360,6 +361,61 @@ TEST(PrefilterTest, MatchLengthSeesEveryByteOfALiteral) {
       EXPECT_EQ(b.prefilter->MatchLengthAt(changed, 1, false), -1) << literal << " at " << i;
     }
     EXPECT_EQ(b.prefilter->MatchLengthAt(text.substr(0, n), 1, false), -1) << literal;
+  }
+}
+
+// The backward range scan, with every kernel width, finds the last byte
+// in the ranges below `end` and at or above `from`, as a byte-by-byte
+// search does, or says how far down it scanned: for stretches of every
+// length around the block sizes, hits at their edges and none.
+TEST(PrefilterTest, BackwardRangeScanFindsTheLastHit) {
+  if (!detail::simd::Available()) GTEST_SKIP() << "no block kernels in this build";
+  detail::simd::RangeKernel ranges;
+  ranges.count = 2;
+  ranges.lo[0] = '\n';
+  ranges.width[0] = 0;
+  ranges.lo[1] = 0x80;
+  ranges.width[1] = 0x7F;
+  const auto fits = [](unsigned char b) { return b == '\n' || b >= 0x80; };
+  oracle::Rng rng(3);
+  for (const Width width : KernelWidths()) {
+    SCOPED_TRACE(WidthName(width));
+    Kernels kernels(width);
+    for (int round = 0; round < 3000; ++round) {
+      const std::size_t size = 1 + static_cast<std::size_t>(rng.Below(200));
+      std::string text(size, 'x');
+      for (int hits = rng.Below(3); hits > 0; --hits) {
+        text[static_cast<std::size_t>(rng.Below(static_cast<int>(size)))] =
+            rng.OneIn(2) ? '\n' : '\xC3';
+      }
+      const auto from = static_cast<std::size_t>(rng.Below(static_cast<int>(size)));
+      const std::size_t end =
+          from + static_cast<std::size_t>(rng.Below(static_cast<int>(size - from) + 1));
+      const auto* data = reinterpret_cast<const unsigned char*>(text.data());
+      std::size_t lowest = end;
+      const std::optional<std::size_t> found =
+          detail::simd::FindLastInRanges(ranges, data, from, lowest);
+      // What it passed holds no hit, and what it found is the last one.
+      std::size_t want = end;
+      for (std::size_t i = end; i > from; --i) {
+        if (fits(data[i - 1])) {
+          want = i - 1;
+          break;
+        }
+      }
+      SCOPED_TRACE("from " + std::to_string(from) + " end " + std::to_string(end));
+      if (found) {
+        EXPECT_EQ(*found, want);
+      } else {
+        EXPECT_GE(lowest, from);
+        EXPECT_LE(lowest, end);
+        EXPECT_TRUE(want == end || want < lowest) << "passed over a hit at " << want;
+        // Only a stretch shorter than any block is left wholly unscanned.
+        if (end - from >= 16) {
+          EXPECT_EQ(lowest, from);
+        }
+      }
+    }
   }
 }
 
