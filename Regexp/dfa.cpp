@@ -933,9 +933,11 @@ template <bool Escapes>
   return p;
 }
 
-// The forward reading by bytes of a search begun at pos, from state v at p.
-Dfa::Result Dfa::scanBytes(std::string_view text, int pos, int p, std::uint32_t v, bool firstOnly,
-                           int stop) {
+// The forward reading by bytes of a search begun at pos, from state v at p;
+// with Escapes, looking for states to escape (see Escape).
+template <bool Escapes>
+Dfa::Result Dfa::scanBytesWith(std::string_view text, int pos, int p, std::uint32_t v,
+                               bool firstOnly, int stop) {
   const auto* data = reinterpret_cast<const unsigned char*>(text.data());
   const int size = static_cast<int>(text.size());
   // The last match found ends at lastMatch, or, when matchedBefore is set, at
@@ -981,8 +983,21 @@ Dfa::Result Dfa::scanBytes(std::string_view text, int pos, int p, std::uint32_t 
     std::uint32_t cur = v & ~1U;
     std::uint32_t nv = 0;
     std::uint32_t cls = 0;
-    p = escaping_ ? readFast<true>(data, p, stop, firstOnly, cur, nv, cls, matchedBefore)
-                  : readFast<false>(data, p, stop, firstOnly, cur, nv, cls, matchedBefore);
+    if constexpr (!Escapes) {
+      p = readFast<false>(data, p, stop, firstOnly, cur, nv, cls, matchedBefore);
+    } else if (p - pos >= EscapeFrom) {
+      p = readFast<true>(data, p, stop, firstOnly, cur, nv, cls, matchedBefore);
+    } else {
+      // The first bytes of a search are read without looking for escapes:
+      // a search that ends in them (a match test whose match comes early)
+      // would pay for the looking and gain nothing.
+      const int limit = std::min(stop, pos + EscapeFrom);
+      p = readFast<false>(data, p, limit, firstOnly, cur, nv, cls, matchedBefore);
+      if (p == limit && limit < stop) {
+        v = cur;
+        continue;
+      }
+    }
     if (p >= stop && stop < size) return finish(Outcome::Failed, -1);
     if (p >= size) {
       // A character cut off by the end of the text is malformed.
@@ -1043,7 +1058,8 @@ template <bool Escapes>
   return x;
 }
 
-Dfa::Result Dfa::reverseBytes(std::string_view text, int pos, int end) {
+template <bool Escapes>
+Dfa::Result Dfa::reverseBytesWith(std::string_view text, int pos, int end) {
   anchoredSearch_ = true;
   if (!utf8Backward_) utf8Backward_ = std::make_unique<Utf8Backward>(*classes_);
   const auto* data = reinterpret_cast<const unsigned char*>(text.data());
@@ -1071,8 +1087,18 @@ Dfa::Result Dfa::reverseBytes(std::string_view text, int pos, int end) {
     std::uint32_t cur = v & ~1U;
     std::uint32_t nv = 0;
     std::uint32_t cls = 0;
-    x = escaping_ ? readBack<true>(data, pos, x, cur, nv, cls, lastMatch)
-                  : readBack<false>(data, pos, x, cur, nv, cls, lastMatch);
+    if constexpr (!Escapes) {
+      x = readBack<false>(data, pos, x, cur, nv, cls, lastMatch);
+    } else if (end - x >= EscapeFrom) {
+      x = readBack<true>(data, pos, x, cur, nv, cls, lastMatch);
+    } else {
+      const int limit = std::max(pos, end - EscapeFrom);
+      x = readBack<false>(data, limit, x, cur, nv, cls, lastMatch);
+      if (x == limit && limit > pos) {
+        v = cur;
+        continue;
+      }
+    }
     if (x <= pos) {
       // A character whose beginning lies before the searched stretch is cut off.
       if (info(cur).node != BetweenCharacters) return finish(Outcome::Malformed, -1);

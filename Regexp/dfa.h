@@ -255,9 +255,20 @@ class Dfa {
   Result forwardBytes(std::string_view text, int pos, bool anchored, bool firstOnly);
   // Ends with Failed when it reaches `stop` (at most the text's size) undecided.
   Result scanBytes(std::string_view text, int pos, int p, std::uint32_t v, bool firstOnly,
-                   int stop);
+                   int stop) {
+    return escaping_ ? scanBytesWith<true>(text, pos, p, v, firstOnly, stop)
+                     : scanBytesWith<false>(text, pos, p, v, firstOnly, stop);
+  }
+  template <bool Escapes>
+  Result scanBytesWith(std::string_view text, int pos, int p, std::uint32_t v, bool firstOnly,
+                       int stop);
   Result reverseRunes(std::string_view text, int pos, int end);
-  Result reverseBytes(std::string_view text, int pos, int end);
+  Result reverseBytes(std::string_view text, int pos, int end) {
+    return escaping_ ? reverseBytesWith<true>(text, pos, end)
+                     : reverseBytesWith<false>(text, pos, end);
+  }
+  template <bool Escapes>
+  Result reverseBytesWith(std::string_view text, int pos, int end);
   Dfa& runes();
   // The start state of a search whose text before it ends in `before`
   // (NoRune at the beginning of the text): made once per kind of context.
@@ -311,6 +322,8 @@ class Dfa {
     simd::RangeKernel leaving;
   };
   static constexpr int EscapeAfter = 8;
+  // Bytes from a search's start that the fast loop reads before it looks.
+  static constexpr int EscapeFrom = 64;
   // Bytes read between checks of the escapes' yield while the fast loop
   // looks for states to escape, and while it does not.
   static constexpr std::int64_t EscapeProbe = 64 << 10;
