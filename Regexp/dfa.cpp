@@ -983,21 +983,7 @@ Dfa::Result Dfa::scanBytesWith(std::string_view text, int pos, int p, std::uint3
     std::uint32_t cur = v & ~1U;
     std::uint32_t nv = 0;
     std::uint32_t cls = 0;
-    if constexpr (!Escapes) {
-      p = readFast<false>(data, p, stop, firstOnly, cur, nv, cls, matchedBefore);
-    } else if (p - pos >= EscapeFrom) {
-      p = readFast<true>(data, p, stop, firstOnly, cur, nv, cls, matchedBefore);
-    } else {
-      // The first bytes of a search are read without looking for escapes:
-      // a search that ends in them (a match test whose match comes early)
-      // would pay for the looking and gain nothing.
-      const int limit = std::min(stop, pos + EscapeFrom);
-      p = readFast<false>(data, p, limit, firstOnly, cur, nv, cls, matchedBefore);
-      if (p == limit && limit < stop) {
-        v = cur;
-        continue;
-      }
-    }
+    p = readFast<Escapes>(data, p, stop, firstOnly, cur, nv, cls, matchedBefore);
     if (p >= stop && stop < size) return finish(Outcome::Failed, -1);
     if (p >= size) {
       // A character cut off by the end of the text is malformed.
@@ -1087,18 +1073,7 @@ Dfa::Result Dfa::reverseBytesWith(std::string_view text, int pos, int end) {
     std::uint32_t cur = v & ~1U;
     std::uint32_t nv = 0;
     std::uint32_t cls = 0;
-    if constexpr (!Escapes) {
-      x = readBack<false>(data, pos, x, cur, nv, cls, lastMatch);
-    } else if (end - x >= EscapeFrom) {
-      x = readBack<true>(data, pos, x, cur, nv, cls, lastMatch);
-    } else {
-      const int limit = std::max(pos, end - EscapeFrom);
-      x = readBack<false>(data, limit, x, cur, nv, cls, lastMatch);
-      if (x == limit && limit > pos) {
-        v = cur;
-        continue;
-      }
-    }
+    x = readBack<Escapes>(data, pos, x, cur, nv, cls, lastMatch);
     if (x <= pos) {
       // A character whose beginning lies before the searched stretch is cut off.
       if (info(cur).node != BetweenCharacters) return finish(Outcome::Malformed, -1);

@@ -322,8 +322,6 @@ class Dfa {
     simd::RangeKernel leaving;
   };
   static constexpr int EscapeAfter = 8;
-  // Bytes from a search's start that the fast loop reads before it looks.
-  static constexpr int EscapeFrom = 64;
   // Bytes read between checks of the escapes' yield while the fast loop
   // looks for states to escape, and while it does not.
   static constexpr std::int64_t EscapeProbe = 64 << 10;

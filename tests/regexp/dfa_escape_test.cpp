@@ -141,9 +141,9 @@ TEST(DfaEscapeTest, LongRunsArePassedByTheScan) {
       ASSERT_EQ(start.outcome, detail::Dfa::Outcome::Match);
       EXPECT_EQ(start.pos, (*want)[0]);
       // A run of a thousand bytes is passed but for the bytes the loop
-      // reads before it looks for an escape (some seventy), and a tail
-      // shorter than a block.
-      const auto most = static_cast<std::int64_t>(row.run) - 160;
+      // reads before it looks for an escape, and a tail shorter than a
+      // block.
+      const auto most = static_cast<std::int64_t>(row.run) - 100;
       if (row.run >= 1000) {
         EXPECT_GT(dfa.escaped(), most) << "the run was read byte by byte";
         if ((*want)[1] - (*want)[0] > static_cast<int>(row.run)) {
