@@ -944,6 +944,7 @@ Dfa::Result Dfa::scanBytesWith(std::string_view text, int pos, int p, std::uint3
   // the start of the character that ends there (found once, at the end).
   int lastMatch = -1;
   int matchedBefore = -1;
+  [[maybe_unused]] bool looking = Escapes;
   const auto finish = [&](Outcome outcome, int at) {
     scanned_ += p - pos;
     if (scanned_ >= escapeCheck_) checkEscapes();
@@ -983,7 +984,24 @@ Dfa::Result Dfa::scanBytesWith(std::string_view text, int pos, int p, std::uint3
     std::uint32_t cur = v & ~1U;
     std::uint32_t nv = 0;
     std::uint32_t cls = 0;
-    p = readFast<Escapes>(data, p, stop, firstOnly, cur, nv, cls, matchedBefore);
+    if constexpr (Escapes) {
+      if (looking) {
+        // A long reading stops now and then to check whether the escapes
+        // pay, and reads on without looking for them when they do not.
+        const int limit = stop - p > EscapeProbe ? p + static_cast<int>(EscapeProbe) : stop;
+        p = readFast<true>(data, p, limit, firstOnly, cur, nv, cls, matchedBefore);
+        if (p == limit && limit < stop) {
+          if (scanned_ + (p - pos) >= escapeCheck_) checkEscapes(p - pos);
+          looking = escaping_;
+          v = cur;
+          continue;
+        }
+      } else {
+        p = readFast<false>(data, p, stop, firstOnly, cur, nv, cls, matchedBefore);
+      }
+    } else {
+      p = readFast<false>(data, p, stop, firstOnly, cur, nv, cls, matchedBefore);
+    }
     if (p >= stop && stop < size) return finish(Outcome::Failed, -1);
     if (p >= size) {
       // A character cut off by the end of the text is malformed.

@@ -332,7 +332,7 @@ class Dfa {
   // Every so many bytes read, whether the escapes passed enough of them to
   // pay for the fast loop's counting; the loop counts only while they do,
   // and tries them again after a longer stretch.
-  void checkEscapes();
+  void checkEscapes(std::int64_t progress = 0);
   // Where the fast loop in state `even` (a state's value without its flag
   // bit) goes on, at `from` or after it but not past stop: the first byte
   // from `from` on that may leave the state, as far as the block scan sees

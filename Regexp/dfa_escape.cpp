@@ -112,11 +112,12 @@ int Dfa::escapeBack(const unsigned char* data, std::uint32_t even, int from, int
   return to;
 }
 
-void Dfa::checkEscapes() {
-  const std::int64_t read = scanned_ - escapeFrom_;
+void Dfa::checkEscapes(std::int64_t progress) {
+  const std::int64_t now = scanned_ + progress;
+  const std::int64_t read = now - escapeFrom_;
   escaping_ = !escaping_ || MinEscapeShare * escapePassed_ >= read;
-  escapeCheck_ = scanned_ + (escaping_ ? EscapeProbe : EscapeRest);
-  escapeFrom_ = scanned_;
+  escapeCheck_ = now + (escaping_ ? EscapeProbe : EscapeRest);
+  escapeFrom_ = now;
   escapePassed_ = 0;
 }
 
