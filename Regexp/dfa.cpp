@@ -170,14 +170,14 @@ Dfa::Dfa(const Prog& prog, const RuneClasses& classes, bool longest, StartSkip s
   }
   q0_.reset(prog.inst.size());
   q1_.reset(prog.inst.size());
-  // Every condition on a path of empty steps from the start, whether or not
-  // it holds: the start's expansion at a position may test any of them.
   for (const Inst& inst : prog.inst) {
     if (inst.op == InstOp::EmptyWidth &&
         (inst.arg & (EmptyWordBoundary | EmptyNoWordBoundary)) != 0) {
       testsWords_ = true;
     }
   }
+  // Every condition on a path of empty steps from the start, whether or not
+  // it holds: the start's expansion at a position may test any of them.
   std::vector<bool> seen(prog.inst.size(), false);
   stack_.assign(1, static_cast<std::uint32_t>(prog.start));
   while (!stack_.empty()) {
@@ -899,33 +899,24 @@ template <bool Escapes>
   while (p < stop) {
     cls = map[data[p]];
     nv = Step(trans, cur, cls);
+    std::uint32_t next = nv;
     if ((nv & 1) != 0) [[unlikely]] {
       if (firstOnly || !readsOn(trans, numClasses_, nv)) break;
       matchedBefore = p + 1;
-      if constexpr (Escapes) same = (same + 1) & -static_cast<int>((nv & ~1U) == cur);
-      cur = nv & ~1U;
-      if constexpr (Escapes) {
-        // A match lies behind every byte this state reads on; the last one
-        // passed is the latest.
-        if (same == EscapeAfter) [[unlikely]] {
-          same = 0;
-          const int to = escape(data, cur, p + 1, stop);
-          if (to > p + 1) matchedBefore = to;
-          p = to - 1;
-        }
-      }
-    } else {
-      if constexpr (Escapes) {
-        // Without a branch: the state changes every few bytes in most
-        // texts, which a branch would mispredict.
-        same = (same + 1) & -static_cast<int>(nv == cur);
-      }
-      cur = nv;
-      if constexpr (Escapes) {
-        if (same == EscapeAfter) [[unlikely]] {
-          same = 0;
-          p = escape(data, cur, p + 1, stop) - 1;
-        }
+      next = nv & ~1U;
+    }
+    // Without a branch: the state changes every few bytes in most texts,
+    // which a branch would mispredict.
+    if constexpr (Escapes) same = (same + 1) & -static_cast<int>(next == cur);
+    cur = next;
+    if constexpr (Escapes) {
+      if (same == EscapeAfter) [[unlikely]] {
+        same = 0;
+        const int to = escape(data, cur, p + 1, stop);
+        // A state that reads on through a match has one behind every byte
+        // it reads: the last one passed is the latest.
+        if (matchedBefore == p + 1 && to > p + 1) matchedBefore = to;
+        p = to - 1;
       }
     }
     ++p;
@@ -944,7 +935,6 @@ Dfa::Result Dfa::scanBytesWith(std::string_view text, int pos, int p, std::uint3
   // the start of the character that ends there (found once, at the end).
   int lastMatch = -1;
   int matchedBefore = -1;
-  [[maybe_unused]] bool looking = Escapes;
   const auto finish = [&](Outcome outcome, int at) {
     scanned_ += p - pos;
     if (scanned_ >= escapeCheck_) checkEscapes();
@@ -984,20 +974,15 @@ Dfa::Result Dfa::scanBytesWith(std::string_view text, int pos, int p, std::uint3
     std::uint32_t cur = v & ~1U;
     std::uint32_t nv = 0;
     std::uint32_t cls = 0;
-    if constexpr (Escapes) {
-      if (looking) {
-        // A long reading stops now and then to check whether the escapes
-        // pay, and reads on without looking for them when they do not.
-        const int limit = stop - p > EscapeProbe ? p + static_cast<int>(EscapeProbe) : stop;
-        p = readFast<true>(data, p, limit, firstOnly, cur, nv, cls, matchedBefore);
-        if (p == limit && limit < stop) {
-          if (scanned_ + (p - pos) >= escapeCheck_) checkEscapes(p - pos);
-          looking = escaping_;
-          v = cur;
-          continue;
-        }
-      } else {
-        p = readFast<false>(data, p, stop, firstOnly, cur, nv, cls, matchedBefore);
+    if (Escapes && escaping_) {
+      // A long reading stops now and then to check whether the escapes
+      // pay, and reads on without looking for them when they do not.
+      const int limit = stop - p > EscapeProbe ? p + static_cast<int>(EscapeProbe) : stop;
+      p = readFast<true>(data, p, limit, firstOnly, cur, nv, cls, matchedBefore);
+      if (p == limit && limit < stop) {
+        if (scanned_ + (p - pos) >= escapeCheck_) checkEscapes(p - pos);
+        v = cur;
+        continue;
       }
     } else {
       p = readFast<false>(data, p, stop, firstOnly, cur, nv, cls, matchedBefore);
@@ -1033,28 +1018,24 @@ template <bool Escapes>
   while (x > pos) {
     cls = map[data[x - 1]];
     nv = Step(trans, cur, cls);
+    std::uint32_t next = nv;
+    bool matched = false;
     if ((nv & 1) != 0) [[unlikely]] {
       if (!readsOn(trans, numClasses_, nv)) break;
       // The match lies after the character just read, whose lead byte is at x - 1.
       lastMatch = x - 1 + SequenceLength(data[x - 1]);
-      if constexpr (Escapes) same = (same + 1) & -static_cast<int>((nv & ~1U) == cur);
-      cur = nv & ~1U;
-      if constexpr (Escapes) {
-        if (same == EscapeAfter) [[unlikely]] {
-          same = 0;
-          const int to = escapeBack(data, cur, pos, x - 1);
-          if (to < x - 1) lastMatch = to + SequenceLength(data[to]);
-          x = to + 1;
-        }
-      }
-    } else {
-      if constexpr (Escapes) same = (same + 1) & -static_cast<int>(nv == cur);
-      cur = nv;
-      if constexpr (Escapes) {
-        if (same == EscapeAfter) [[unlikely]] {
-          same = 0;
-          x = escapeBack(data, cur, pos, x - 1) + 1;
-        }
+      next = nv & ~1U;
+      matched = true;
+    }
+    if constexpr (Escapes) same = (same + 1) & -static_cast<int>(next == cur);
+    cur = next;
+    if constexpr (Escapes) {
+      if (same == EscapeAfter) [[unlikely]] {
+        same = 0;
+        const int to = escapeBack(data, cur, pos, x - 1);
+        // As forwards: the last byte passed, the lowest, gives the latest match.
+        if (matched && to < x - 1) lastMatch = to + SequenceLength(data[to]);
+        x = to + 1;
       }
     }
     --x;

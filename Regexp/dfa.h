@@ -30,8 +30,9 @@ namespace regexp::detail {
 // below this many bytes (as counted by the cache, including an allowance for
 // the hash table's nodes). A full cache is emptied and refilled; a DFA that
 // has to empty it again before it has scanned ten bytes per state it held
-// gives up for good, and its searches go to the machine. A DFA reads bytes; the first text it finds not to be valid
-// UTF-8 gives it a second cache, with the same limit, that reads characters.
+// gives up for good, and its searches go to the machine. A DFA reads bytes;
+// the first text it finds not to be valid UTF-8 gives it a second cache,
+// with the same limit, that reads characters.
 // Its UTF-8 reader keeps the nodes it has met besides (a few kilobytes for
 // common texts; at most about 2.5 MB for a program with thousands of rune
 // classes over text that uses every block of the code space). Each idle
