@@ -555,10 +555,10 @@ Dfa::Result Dfa::searchForward(std::string_view text, int pos, bool anchored, bo
   return runes().forwardRunes(text, pos, anchored, firstOnly);
 }
 
-Dfa::Result Dfa::searchReverse(std::string_view text, int pos, int end) {
+Dfa::Result Dfa::searchReverse(std::string_view text, int pos, int end, bool earliest) {
   if (failedAnchored_) return {Outcome::Failed, -1};
   if (reading_ == Reading::Runes) return reverseRunes(text, pos, end);
-  const Result r = reverseBytes(text, pos, end);
+  const Result r = reverseBytes(text, pos, end, earliest);
   if (r.outcome != Outcome::Malformed) return r;
   return runes().reverseRunes(text, pos, end);
 }
@@ -1011,7 +1011,7 @@ Dfa::Result Dfa::scanBytesWith(std::string_view text, int pos, int p, std::uint3
 template <bool Escapes>
 [[gnu::always_inline]] inline int Dfa::readBack(const unsigned char* data, int pos, int x,
                                                 std::uint32_t& cur, std::uint32_t& nv,
-                                                std::uint32_t& cls, int& lastMatch) {
+                                                std::uint32_t& cls, int& lastMatch, bool earliest) {
   const std::uint32_t* trans = trans_.data();
   const std::uint8_t* map = classes_->bytes().map().data();
   int same = 0;
@@ -1021,7 +1021,7 @@ template <bool Escapes>
     std::uint32_t next = nv;
     bool matched = false;
     if ((nv & 1) != 0) [[unlikely]] {
-      if (!readsOn(trans, numClasses_, nv)) break;
+      if (earliest || !readsOn(trans, numClasses_, nv)) break;
       // The match lies after the character just read, whose lead byte is at x - 1.
       lastMatch = x - 1 + SequenceLength(data[x - 1]);
       next = nv & ~1U;
@@ -1044,7 +1044,7 @@ template <bool Escapes>
 }
 
 template <bool Escapes>
-Dfa::Result Dfa::reverseBytesWith(std::string_view text, int pos, int end) {
+Dfa::Result Dfa::reverseBytesWith(std::string_view text, int pos, int end, bool earliest) {
   anchoredSearch_ = true;
   if (!utf8Backward_) utf8Backward_ = std::make_unique<Utf8Backward>(*classes_);
   const auto* data = reinterpret_cast<const unsigned char*>(text.data());
@@ -1064,7 +1064,10 @@ Dfa::Result Dfa::reverseBytesWith(std::string_view text, int pos, int end) {
       if (v == MalformedValue) return finish(Outcome::Malformed, -1);
       const StateInfo& s = info(v);
       // The match lies after the character read last (whose first byte is at x).
-      if ((s.flags & FlagMatched) != 0) lastMatch = x < end ? x + SequenceLength(data[x]) : end;
+      if ((s.flags & FlagMatched) != 0) {
+        lastMatch = x < end ? x + SequenceLength(data[x]) : end;
+        if (earliest) return finish(Outcome::Match, lastMatch);
+      }
       if (ListSize(*s.key) == 0 && (s.flags & FlagLoop) == 0) {
         return finish(lastMatch >= 0 ? Outcome::Match : Outcome::NoMatch, lastMatch);
       }
@@ -1072,7 +1075,7 @@ Dfa::Result Dfa::reverseBytesWith(std::string_view text, int pos, int end) {
     std::uint32_t cur = v & ~1U;
     std::uint32_t nv = 0;
     std::uint32_t cls = 0;
-    x = readBack<Escapes>(data, pos, x, cur, nv, cls, lastMatch);
+    x = readBack<Escapes>(data, pos, x, cur, nv, cls, lastMatch, earliest);
     if (x <= pos) {
       // A character whose beginning lies before the searched stretch is cut off.
       if (info(cur).node != BetweenCharacters) return finish(Outcome::Malformed, -1);

@@ -182,8 +182,10 @@ class Dfa {
 
   // For a DFA of a reversed program, always leftmost-longest: reads text
   // backwards from end down to pos and returns the smallest start from which
-  // the reversed program matches up to end.
-  Result searchReverse(std::string_view text, int pos, int end);
+  // the reversed program matches up to end. With `earliest`, it may stop at
+  // the first start it meets instead (the largest, most often), for callers
+  // that only ask whether there is one.
+  Result searchReverse(std::string_view text, int pos, int end, bool earliest = false);
 
  private:
   // A state's transition row value: (row << 1) | special, where row is the
@@ -264,12 +266,12 @@ class Dfa {
   Result scanBytesWith(std::string_view text, int pos, int p, std::uint32_t v, bool firstOnly,
                        int stop);
   Result reverseRunes(std::string_view text, int pos, int end);
-  Result reverseBytes(std::string_view text, int pos, int end) {
-    return escaping_ ? reverseBytesWith<true>(text, pos, end)
-                     : reverseBytesWith<false>(text, pos, end);
+  Result reverseBytes(std::string_view text, int pos, int end, bool earliest) {
+    return escaping_ ? reverseBytesWith<true>(text, pos, end, earliest)
+                     : reverseBytesWith<false>(text, pos, end, earliest);
   }
   template <bool Escapes>
-  Result reverseBytesWith(std::string_view text, int pos, int end);
+  Result reverseBytesWith(std::string_view text, int pos, int end, bool earliest);
   Dfa& runes();
   // The start state of a search whose text before it ends in `before`
   // (NoRune at the beginning of the text): made once per kind of context.
@@ -350,7 +352,7 @@ class Dfa {
   int escapeBack(const unsigned char* data, std::uint32_t even, int from, int end);
   template <bool Escapes>
   int readBack(const unsigned char* data, int pos, int x, std::uint32_t& cur, std::uint32_t& nv,
-               std::uint32_t& cls, int& lastMatch);
+               std::uint32_t& cls, int& lastMatch, bool earliest);
   void learnEscape(Escape& e, std::uint32_t even);
 
   const Prog* prog_;

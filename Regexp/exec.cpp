@@ -47,6 +47,7 @@ void SearchPlan::build() const {
     classes_.emplace(*prog_);
     reverse_ = CompileReversed(simplified_);
     if (!prefilter && literal.empty()) inner_ = FindInnerLiteral(*tree_, simplified_);
+    if (!prefilter && literal.empty() && !inner_) suffix_ = FindSuffixLiteral(*tree_, simplified_);
     asciiSets_ = Backtracker::LearnAscii(*prog_);
     // A required literal rarer than prose's spaces and letters is found by
     // its scan, which jumps to the places a match can be; the class run
@@ -71,6 +72,11 @@ const Prog& SearchPlan::reverse() const {
 const InnerLiteral* SearchPlan::inner() const {
   build();
   return inner_ ? &*inner_ : nullptr;
+}
+
+const SuffixLiteral* SearchPlan::suffix() const {
+  build();
+  return suffix_ ? &*suffix_ : nullptr;
 }
 
 const Backtracker::AsciiSets& SearchPlan::asciiSets() const {
@@ -261,6 +267,13 @@ Dfa& InnerDfa(Machine& m, const SearchPlan& plan) {
   return *m.innerReverse;
 }
 
+Dfa& SuffixDfa(Machine& m, const SearchPlan& plan) {
+  if (!m.suffixReverse) {
+    m.suffixReverse = std::make_unique<Dfa>(plan.suffix()->reversedPrefix, plan.classes(), true);
+  }
+  return *m.suffixReverse;
+}
+
 // The groups of the match known to span [start, end]: only that stretch is
 // searched, anchored at its start. A search from start gives the same groups
 // as one from an earlier position, since no match begins in between. A
@@ -363,6 +376,10 @@ Verdict WithInnerLiteral(const Record& rec, Machine& m, Scratch& scratch, std::s
     if (hit.outcome != Dfa::Outcome::Match) return std::nullopt;
     tally.Note(hit.start == pos);
     pos = hit.start;
+    if (inner->last) {
+      const auto end = static_cast<int>(hit.literalAt + inner->literal.size());
+      return Bounded(rec, m, text, pos, end, caps);
+    }
     if (!inner->bounded) {
       // The leftmost match from the candidate start is the search's answer;
       // mostly it begins there.
@@ -411,6 +428,13 @@ Verdict WithDfa(const Record& rec, Machine& m, Scratch& scratch, std::string_vie
   if (!anchored) {
     if (const Verdict v = WithInnerLiteral(rec, m, scratch, text, pos, caps)) return v;
     if (pos < 0) return false;
+    // A match test of a pattern that ends with a literal reads backwards
+    // from the literal's copies.
+    if (const SuffixLiteral* suffix = plan.suffix(); suffix != nullptr && caps.empty()) {
+      const Dfa::Outcome outcome =
+          SuffixMatchTest(*suffix, SuffixDfa(m, plan), text, static_cast<std::size_t>(pos));
+      if (outcome != Dfa::Outcome::Failed) return outcome == Dfa::Outcome::Match;
+    }
   }
   Dfa& forward = ForwardDfa(m, rec, plan);
   // Where the match's start is wanted, tries from where matches can begin

@@ -21,6 +21,7 @@
 #include "Regexp/prefilter.h"
 #include "Regexp/record.h"
 #include "Regexp/regexp.h"
+#include "Regexp/suffix_literal.h"
 #include "Regexp/syntax/ast.h"
 
 namespace regexp::detail {
@@ -44,6 +45,9 @@ class SearchPlan {
   const RuneClasses& classes() const;
   const Prog& reverse() const;
   const InnerLiteral* inner() const;
+  // The literal that ends the pattern, for match tests; null when there is
+  // an inner literal or a prefilter, which serve such tests better.
+  const SuffixLiteral* suffix() const;
   const Backtracker::AsciiSets& asciiSets() const;
   // The class runs when the pattern is made of runs of character classes
   // (see ClassRun) and they search for its matches; null otherwise.
@@ -68,6 +72,7 @@ class SearchPlan {
   mutable Prog reverse_;
   mutable std::optional<RuneClasses> classes_;
   mutable std::optional<InnerLiteral> inner_;
+  mutable std::optional<SuffixLiteral> suffix_;
   mutable Backtracker::AsciiSets asciiSets_;
   mutable std::optional<ClassRun> classRun_;
   mutable bool classRunSearches_ = false;

@@ -96,7 +96,9 @@ std::optional<InnerLiteral> FindInnerLiteral(Tree& tree, const Node* simplified)
     const bool bounded =
         std::none_of(items.begin() + static_cast<std::ptrdiff_t>(i) + 1, items.end(),
                      [lead](const Node* n) { return CanRead(n, lead); });
-    return InnerLiteral{literal, CompileReversed(prefix), Prefilter::ForLiteral(literal), bounded};
+    const bool last = i + 1 == items.size();
+    return InnerLiteral{literal, CompileReversed(prefix), Prefilter::ForLiteral(literal), bounded,
+                        last};
   }
   return std::nullopt;
 }

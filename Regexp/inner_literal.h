@@ -24,6 +24,10 @@ struct InnerLiteral {
   // anchored where a match may start then stops at the next copy at the
   // latest, so each candidate start can be tried on its own.
   bool bounded = false;
+  // The literal ends the pattern. The part before it stops at the first
+  // copy of the literal's first byte, so a match from a candidate start
+  // ends where that copy of the literal does: no forward reading is needed.
+  bool last = false;
 };
 
 // A copy of the literal and the smallest start from which the part before

@@ -78,7 +78,8 @@ class Machine {
   // starts), and the bounded backtracker for capture groups.
   std::unique_ptr<Dfa> forward;
   std::unique_ptr<Dfa> reverse;
-  std::unique_ptr<Dfa> innerReverse;  // of the part before the inner literal, reversed
+  std::unique_ptr<Dfa> innerReverse;   // of the part before the inner literal, reversed
+  std::unique_ptr<Dfa> suffixReverse;  // of the part before the suffix literal, reversed
   Backtracker backtracker;
 
  private:

@@ -23,14 +23,17 @@ TEST(InnerLiteralTest, FoundOnlyBehindPartsThatCannotReadIt) {
     const char* pattern;
     const char* literal;   // nullptr: none
     bool bounded = false;  // the part after it cannot read its first byte either
+    bool last = false;     // it ends the pattern
   } rows[] = {
+      {"[a-z]*@", "@", true, true},
+      {"(\\w+)-\\d{2}:", "-", true},
       {"\\w+@\\w+\\.com", "@", true},
       {"(\\w+)@(\\w+)\\.com", "@", true},
       {"\\s+Sherlock\\s+", "Sherlock", true},
       {"\\s+Sherlock.*", "Sherlock", false},
       {"\\d+abc\\w+xyz", "abc", false},
-      {"\\s+\u0428\u0435\u0440\u043B\u043E\u043A", "\u0428\u0435\u0440\u043B\u043E\u043A", true},
-      {"[a-z]+\u0428", "\u0428", true},
+      {"\\s+\u0428\u0435\u0440\u043B\u043E\u043A", "\u0428\u0435\u0440\u043B\u043E\u043A", true, true},
+      {"[a-z]+\u0428", "\u0428", true, true},
       {"[a-zA-Z]+ing", nullptr},  // the prefix reads i
       {".+@x", nullptr},          // any character
       {"\\w+x", nullptr},
@@ -54,6 +57,7 @@ TEST(InnerLiteralTest, FoundOnlyBehindPartsThatCannotReadIt) {
       ASSERT_NE(inner, nullptr) << row.pattern;
       EXPECT_EQ(inner->literal, row.literal) << row.pattern;
       EXPECT_EQ(inner->bounded, row.bounded) << row.pattern;
+      EXPECT_EQ(inner->last, row.last) << row.pattern;
     }
   }
 }

@@ -1,0 +1,55 @@
+// Finding the literal that ends a pattern, and the match test that reads
+// backwards from its copies.
+#include "Regexp/suffix_literal.h"
+
+#include <algorithm>
+
+#include "Regexp/inner_literal.h"
+#include "Regexp/regexp.h"
+#include "Regexp/syntax/compile.h"
+#include "Regexp/unicode/utf8.h"
+
+namespace regexp::detail {
+
+std::optional<SuffixLiteral> FindSuffixLiteral(Tree& tree, const Node* simplified) {
+  if (simplified == nullptr || simplified->op != Op::Concat || simplified->sub.size() < 2) {
+    return std::nullopt;
+  }
+  const std::vector<Node*>& items = simplified->sub;
+  const Node* last = items.back();
+  if (last->op != Op::Literal || (last->flags & FoldCase) != 0 || last->runes.empty()) {
+    return std::nullopt;
+  }
+  // U+FFFD also stands for each byte that begins no valid sequence, which a
+  // scan for its three bytes would pass by.
+  if (std::ranges::find(last->runes, RuneError) != last->runes.end()) return std::nullopt;
+  std::string literal;
+  for (Rune r : last->runes) utf8::AppendRune(literal, r);
+  Node* prefix = tree.make(Op::Concat, simplified->flags);
+  prefix->sub.assign(items.begin(), items.end() - 1);
+  return SuffixLiteral{literal, CompileReversed(prefix), Prefilter::ForLiteral(literal)};
+}
+
+Dfa::Outcome SuffixMatchTest(const SuffixLiteral& suffix, Dfa& reversedPrefix,
+                             std::string_view text, std::size_t pos) {
+  const std::int64_t before = reversedPrefix.scanned();
+  std::size_t misses = 0;
+  for (std::size_t from = pos; from <= text.size();) {
+    const std::size_t at = suffix.scan.Next(text, from);
+    if (at == std::string_view::npos) return Dfa::Outcome::NoMatch;
+    const Dfa::Result start =
+        reversedPrefix.searchReverse(text, static_cast<int>(pos), static_cast<int>(at), true);
+    if (start.outcome != Dfa::Outcome::NoMatch) {
+      return start.outcome == Dfa::Outcome::Match ? Dfa::Outcome::Match : Dfa::Outcome::Failed;
+    }
+    from = at + 1;
+    const auto passed = static_cast<std::int64_t>(from - pos);
+    if (TooDense(++misses, from - pos) ||
+        reversedPrefix.scanned() - before > SuffixBackAllowance + SuffixBackPerByte * passed) {
+      return Dfa::Outcome::Failed;
+    }
+  }
+  return Dfa::Outcome::NoMatch;
+}
+
+}  // namespace regexp::detail

@@ -1,0 +1,53 @@
+// A literal that ends the pattern after a part that may read its bytes
+// (`[a-zA-Z]+ing`, `\w+ment`), for match tests. Every match ends with a
+// copy of the literal, and any start from which the part before the literal
+// reaches a copy makes a match: a match test finds the copies and reads
+// backwards from each, instead of reading the whole text before the first
+// match forwards.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "Regexp/dfa.h"
+#include "Regexp/prefilter.h"
+#include "Regexp/syntax/ast.h"
+#include "Regexp/syntax/prog.h"
+
+namespace regexp::detail {
+
+struct SuffixLiteral {
+  std::string literal;
+  Prog reversedPrefix;  // the pattern before the literal, reversed
+  Prefilter scan;       // finds the literal
+};
+
+// The literal that ends the top-level sequence of the simplified tree, when
+// it is case-sensitive and something comes before it; none otherwise.
+std::optional<SuffixLiteral> FindSuffixLiteral(Tree& tree, const Node* simplified);
+
+// Whether a match begins at or after pos: Match or NoMatch, or Failed when
+// the copies turn out a poor way to tell (the caller then reads forwards
+// from pos).
+//
+// Why the answer is exact. A match [s, e) with s >= pos holds the literal
+// at e - |literal| >= pos, and the part before it matches [s, e - |literal|).
+// The backward reading from a copy at p finds whether the part before
+// matches some [s, p) with s >= pos, reading the character after p for the
+// conditions that look at it. A match exists exactly when that holds for
+// some copy.
+//
+// Copies the part before does not reach cost a backward reading each, which
+// may go far back (`x[a-z]*ing` over long runs of letters): once they fail
+// closely together (TooDense), or the backward readings add up to more than
+// SuffixBackPerByte times the distance scanned, the search gives up, so
+// that the whole test stays linear.
+Dfa::Outcome SuffixMatchTest(const SuffixLiteral& suffix, Dfa& reversedPrefix,
+                             std::string_view text, std::size_t pos);
+
+inline constexpr std::int64_t SuffixBackPerByte = 4;
+inline constexpr std::int64_t SuffixBackAllowance = 1024;
+
+}  // namespace regexp::detail
