@@ -29,6 +29,10 @@ bool CommonInProse(std::string_view literal) {
   return c == ' ' || (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
 }
 
+// How many times rarer than a scan for common first bytes an inner
+// literal's copies must be estimated for the literal to be searched for.
+constexpr std::uint32_t RarerInner = 4;
+
 }  // namespace
 
 SearchPlan::SearchPlan(Tree tree, const Node* simplified, const Prog& prog)
@@ -46,8 +50,18 @@ void SearchPlan::build() const {
   std::call_once(built_, [this] {
     classes_.emplace(*prog_);
     reverse_ = CompileReversed(simplified_);
-    if (!prefilter && literal.empty()) inner_ = FindInnerLiteral(*tree_, simplified_);
-    if (!prefilter && literal.empty() && !inner_) suffix_ = FindSuffixLiteral(*tree_, simplified_);
+    // A scan for common first bytes (capitals, digits) stops often: an inner
+    // literal estimated far rarer (the `-` of `[0-9]{4}-[0-9]{2}`) finds
+    // the matches faster, and a match test does better from the literal
+    // that ends the pattern.
+    const bool weak = prefilter && prefilter->StopsOften();
+    if ((!prefilter || weak) && literal.empty()) {
+      inner_ = FindInnerLiteral(*tree_, simplified_);
+      if (inner_ && weak && inner_->scan.Share() * RarerInner >= prefilter->Share()) {
+        inner_.reset();
+      }
+      if (!inner_) suffix_ = FindSuffixLiteral(*tree_, simplified_);
+    }
     asciiSets_ = Backtracker::LearnAscii(*prog_);
     // A required literal rarer than prose's spaces and letters is found by
     // its scan, which jumps to the places a match can be; the class run

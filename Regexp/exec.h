@@ -46,7 +46,8 @@ class SearchPlan {
   const Prog& reverse() const;
   const InnerLiteral* inner() const;
   // The literal that ends the pattern, for match tests; null when there is
-  // an inner literal or a prefilter, which serve such tests better.
+  // an inner literal or a prefilter that sees more than first bytes, which
+  // serve such tests better.
   const SuffixLiteral* suffix() const;
   const Backtracker::AsciiSets& asciiSets() const;
   // The class runs when the pattern is made of runs of character classes

@@ -45,14 +45,10 @@ Word LoadWord(const char* p) {
   return w;
 }
 
-// Whether the n bytes at a and b are equal. Literals of two to sixteen
+// Whether the n bytes at a and b are equal. Literals of four to sixteen
 // bytes are compared by two loads each, which may overlap: a candidate's
 // check then costs a few instructions instead of a call to memcmp.
 bool SameBytes(const char* a, const char* b, std::size_t n) {
-  if (n >= 2 && n < 4) {
-    return LoadWord<std::uint16_t>(a) == LoadWord<std::uint16_t>(b) &&
-           LoadWord<std::uint16_t>(a + n - 2) == LoadWord<std::uint16_t>(b + n - 2);
-  }
   if (n >= 4 && n <= 8) {
     return LoadWord<std::uint32_t>(a) == LoadWord<std::uint32_t>(b) &&
            LoadWord<std::uint32_t>(a + n - 4) == LoadWord<std::uint32_t>(b + n - 4);

@@ -42,6 +42,16 @@ class Prefilter {
   // two bytes or more, where a byte set shows one.
   bool SeesBeyondFirstByte() const { return s_.plan.minLength > 1; }
 
+  // The estimated share of a text's positions the scan stops at, in
+  // 65536ths, from byte frequencies in prose.
+  std::uint32_t Share() const { return s_.plan.share; }
+  // Whether the scan looks at first bytes alone and is estimated to stop
+  // at more than one position in OftenStops (a set such as the capitals or
+  // the digits): a literal inside or at the end of the pattern may then
+  // find the matches faster.
+  bool StopsOften() const { return !SeesBeyondFirstByte() && Share() > 65536 / OftenStops; }
+  static constexpr std::uint32_t OftenStops = 32;
+
   // True when the program is exactly a literal or an alternation of
   // literals, with no empty-width condition: the match beginning at a
   // position is then decided by MatchLengthAt, without running the program.

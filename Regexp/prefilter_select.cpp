@@ -17,7 +17,11 @@ constexpr std::size_t MaxLiterals = 16;
 // share of text positions that are candidates (in 65536ths) is above this,
 // a DFA stepping every byte does as well, and the selection declines. Exact
 // prefilters are kept whatever the share, since they need no second pass.
-constexpr std::uint32_t MaxCandidateShare = 65536 / 32;
+// One position in sixteen still pays: a block scan to capitals or digits
+// 20 bytes apart in prose (`[A-Z]\w+ed`, `\d+:\d+`) costs less than the
+// DFA's steps over those bytes, and the DFA stops skipping in texts where
+// its skips turn out short.
+constexpr std::uint32_t MaxCandidateShare = 65536 / 16;
 
 // How often each byte occurs in text, in 65536ths. ASCII as measured on
 // English prose and technical text. Beyond it, the shape of UTF-8 text in
@@ -188,6 +192,7 @@ std::optional<std::size_t> RarestSharedByte(const std::vector<Literal>& literals
 
 void UseByteSet(ScanPlan& p, const ByteSet& set) {
   p.set = set;
+  p.share = Share(set);
   p.ranges.clear();
   int count = 0;
   for (unsigned b = 0; b < 256; ++b) {
@@ -244,6 +249,7 @@ std::optional<Selection> FromLiterals(std::vector<Literal> literals, bool exact)
   } else {
     const std::uint64_t bestShare = ChoosePairs(literals, f);
     if (!exact && bestShare / 65536 > MaxCandidateShare) return std::nullopt;
+    f.share = static_cast<std::uint32_t>(bestShare / 65536);
     f.scan = Scan::Pair;
     if (const std::optional<std::size_t> offset = RarestSharedByte(literals, f.minLength)) {
       f.scan = Scan::Rare;

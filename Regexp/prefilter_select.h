@@ -63,6 +63,7 @@ struct ScanPlan {
   std::uint8_t rareByte = 0;   // Scan::Rare: the literals' rarest shared byte
   std::size_t rareOffset = 0;  // Scan::Rare: its offset in each literal
   std::size_t minLength = 0;   // of the literals; 1 for a first-byte set
+  std::uint32_t share = 0;     // estimated share of positions it stops at, in 65536ths
 
   bool InSet(unsigned char c) const { return Contains(set, c); }
 };

@@ -35,6 +35,9 @@ TEST(InnerLiteralTest, FoundOnlyBehindPartsThatCannotReadIt) {
       {"\\s+\u0428\u0435\u0440\u043B\u043E\u043A", "\u0428\u0435\u0440\u043B\u043E\u043A", true, true},
       {"[a-z]+\u0428", "\u0428", true, true},
       {"[a-zA-Z]+ing", nullptr},  // the prefix reads i
+      // Beside a scan for the digits, only a literal estimated far rarer.
+      {"[0-9]{4}-[0-9]{2}", "-", true},
+      {"\\d+e", nullptr},
       {".+@x", nullptr},          // any character
       {"\\w+x", nullptr},
       {"[^a]+\u00E9", nullptr},  // reads C3, and U+FFFD stands for a stray C3

@@ -113,21 +113,39 @@ TEST(PrefilterTest, DeclinesWhereNoScanHelps) {
   // first bytes, a class with U+FFFD (it matches every invalid byte), and
   // a pattern that matches nothing.
   const char* const patterns[] = {
-      "",        "a*",
-      "a|",      ".",
-      "(?s).",   "\\b",
-      "^",       "$",
-      "[^x]",    "\\w+",
-      "\\pL",    "[a-z]+ing",
-      "\\d+",    "x*|y",
-      "(?:a?)+", "[\\x{FFFD}]x",
-      "\\C|a",   "[^\\x00-\\x{10FFFF}]",
+      "",         "a*",
+      "a|",       ".",
+      "(?s).",    "\\b",
+      "^",        "$",
+      "[^x]",     "\\w+",
+      "\\pL",     "[a-z]+ing",
+      "[aeiou]+", "x*|y",
+      "(?:a?)+",  "[\\x{FFFD}]x",
+      "\\C|a",    "[^\\x00-\\x{10FFFF}]",
   };
   for (const char* pattern : patterns) {
     auto re = FullCompile(pattern, Perl, false);
     if (!re) continue;  // not every row need compile: \C is refused
     EXPECT_FALSE(Prefilter::Build(regexp::detail::RecordOf(*(*re)).prog).has_value())
         << "/" << pattern << "/";
+  }
+}
+
+// A set of first bytes is scanned for up to about one position in sixteen
+// of prose (capitals, digits); such a scan is told to stop often, a scan
+// for rare bytes or for a literal is not.
+TEST(PrefilterTest, ScansForFirstBytesUpToOneInSixteen) {
+  const struct {
+    const char* pattern;
+    bool often;
+  } rows[] = {
+      {"\\d+", true},       {"[A-Z][a-z]+", true}, {"[0-9]+:[0-9]+", true},
+      {"[qxz]\\w+", false}, {"x[a-z]*ing", false}, {"the\\w+", false},
+  };
+  for (const auto& row : rows) {
+    const Built b = Build(row.pattern);
+    ASSERT_TRUE(b.prefilter.has_value()) << row.pattern;
+    EXPECT_EQ(b.prefilter->StopsOften(), row.often) << row.pattern;
   }
 }
 
@@ -213,11 +231,9 @@ TEST(PrefilterTest, MatchLengthFollowsTheMatchingMode) {
       {"(?i)\u043A\u043D\u044F\u0437\u044C \u0430\u043D\u0434\u0440\u0435\u0439",
        "\u041A\u043D\u044F\u0437\u044C \u0410\u043D\u0434\u0460\u0435\u0439", 0, -1, -1},
       {"(?i)\u0448\u0435\u0440\u043B\u043E\u043A \u0445\u043E\u043B\u043C\u0441 \u0440",
-       "\u0428\u0435\u0440\u043B\u043E\u043A \u0425\u043E\u043B\u043C\u0441 \u0420", 0, 26,
-       26},
+       "\u0428\u0435\u0440\u043B\u043E\u043A \u0425\u043E\u043B\u043C\u0441 \u0420", 0, 26, 26},
       {"(?i)\u0448\u0435\u0440\u043B\u043E\u043A \u0445\u043E\u043B\u043C\u0441 \u0440",
-       "\u0428\u0435\u0440\u043B\u043E\u043A \u0425\u043E\u043B\u043C\u0441 \u0400", 0, -1,
-       -1},
+       "\u0428\u0435\u0440\u043B\u043E\u043A \u0425\u043E\u043B\u043C\u0441 \u0400", 0, -1, -1},
       {"(?i)sherlock holmes!", "SHERLOCK HOLMES!", 0, 16, 16},
       {"(?i)sherlock holmes!", "SHERLOCK HOLMES?", 0, -1, -1},
       {"(?i)sherlock holmes!", "xSherlock Holmes!", 1, 16, 16},
@@ -280,8 +296,8 @@ std::vector<std::string> ScanTexts() {
   // before a space of each kind, before none, and in runs; cat and cot
   // among cut and co.
   std::string sentences;
-  for (const char* piece : {"Egypt.", " And", ". ", "..", ".x", ".\tB", "cut", "co", ".\nC",
-                            "cot", ". ", "cat", ".\r\n", "Dan", ".\f", "A.", "  Z"}) {
+  for (const char* piece : {"Egypt.", " And", ". ", "..", ".x", ".\tB", "cut", "co", ".\nC", "cot",
+                            ". ", "cat", ".\r\n", "Dan", ".\f", "A.", "  Z"}) {
     sentences += piece;
     if (sentences.size() % 3 == 0) sentences += std::string(17, ' ');
   }

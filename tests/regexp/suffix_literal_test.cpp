@@ -34,6 +34,9 @@ TEST(SuffixLiteralTest, FoundAtTheEndOfPatternsThatNothingElseServes) {
       {"[^,]*,", nullptr},           // so it does here
       {"ing", nullptr},              // a literal alone
       {"Jesus\\w+", nullptr},        // its prefilter serves it
+      {"x[a-z]*ing", nullptr},       // so does the scan for the rare x
+      {"a.*b", "b"},                 // but not the one for the common a
+      {"\\d+e", "e"},                // nor the one for digits, where the inner e is no rarer
       {"\\w+\uFFFD", nullptr},       // U+FFFD also reads stray bytes
   };
   for (const auto& row : rows) {
