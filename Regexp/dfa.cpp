@@ -451,7 +451,8 @@ std::uint32_t Dfa::intern(std::int64_t progress) {
   const bool empty = key_.size() == 4;
   const bool loop = (flags & FlagLoop) != 0;
   const bool matched = (flags & FlagMatched) != 0;
-  const bool special = matched || (empty && !loop) || (empty && loop && skip_.active());
+  const bool special =
+      matched || (empty && !loop) || (empty && loop && skip_.active() && !skipResting_);
   cells[numClasses_] = matched && !empty           ? KindMatchedAlive
                        : empty && !loop && matched ? KindMatchedLast
                        : empty && !loop            ? KindDead
@@ -514,10 +515,12 @@ void Dfa::fail() {
 
 // Skips that land a few bytes on cost more than the DFA's reading of those
 // bytes (a scan's set-up, and a stop of the fast loop at the start state),
-// as on a text where a match begins at most words. Every SkipSample skips the
-// average distance is checked; below MinAverageSkip the skip rests until the
-// DFA has read SkipRest more bytes, then it is tried again. Either way the
-// results are the same: only where the reading goes faster changes.
+// as on a text where a match begins at most words, or in match tests whose
+// match comes in the first bytes. Every SkipSample skips the average distance
+// is checked; below MinAverageSkip the skip rests until the DFA has read
+// SkipRest more bytes, then it is tried again. While it rests, the start
+// states are plain states, read by the fast loop like any other. Either way
+// the results are the same: only where the reading goes faster changes.
 namespace {
 constexpr std::int64_t SkipSample = 64;
 constexpr std::int64_t MinAverageSkip = 8;
@@ -527,9 +530,37 @@ constexpr std::int64_t SkipRest = 64 << 10;
 void Dfa::noteSkip(std::size_t distance, std::int64_t progress) {
   skipDistance_ += static_cast<std::int64_t>(distance);
   if (++skipCount_ < SkipSample) return;
-  if (skipDistance_ < SkipSample * MinAverageSkip) skipFrom_ = scanned_ + progress + SkipRest;
+  if (skipDistance_ < SkipSample * MinAverageSkip) {
+    skipFrom_ = scanned_ + progress + SkipRest;
+    markSkipStates(false);
+  }
   skipCount_ = 0;
   skipDistance_ = 0;
+}
+
+void Dfa::markSkipStates(bool wake) {
+  skipResting_ = !wake;
+  // The rows of the states the skip is taken at: empty and looping (the
+  // unanchored start with no path alive), not matched.
+  std::vector<bool> skipRow(trans_.size() / rowSize_ + 1, false);
+  bool any = false;
+  for (auto& [key, value] : index_) {
+    std::uint32_t flags;
+    std::memcpy(&flags, key.data(), 4);
+    if (key.size() != 4 || (flags & FlagLoop) == 0 || (flags & FlagMatched) != 0) continue;
+    skipRow[(value >> 1) / rowSize_] = true;
+    any = true;
+    value = wake ? (value | 1U) : (value & ~1U);
+  }
+  if (!any) return;
+  const auto mark = [&](std::uint32_t& v) {
+    if (v == Unknown || v == MalformedValue || !skipRow[(v >> 1) / rowSize_]) return;
+    v = wake ? (v | 1U) : (v & ~1U);
+  };
+  for (std::uint32_t& v : starts_) mark(v);
+  for (std::size_t row = 0; row + rowSize_ <= trans_.size(); row += rowSize_) {
+    for (std::size_t c = 0; c < numClasses_; ++c) mark(trans_[row + c]);
+  }
 }
 
 std::uint64_t Dfa::resets() const {
@@ -549,10 +580,13 @@ Dfa& Dfa::runes() {
 
 Dfa::Result Dfa::searchForward(std::string_view text, int pos, bool anchored, bool firstOnly) {
   if (anchored ? failedAnchored_ : failed_) return {Outcome::Failed, -1};
+  wakeSkip();
   if (reading_ == Reading::Runes) return forwardRunes(text, pos, anchored, firstOnly);
   const Result r = forwardBytes(text, pos, anchored, firstOnly);
   if (r.outcome != Outcome::Malformed) return r;
-  return runes().forwardRunes(text, pos, anchored, firstOnly);
+  Dfa& byRunes = runes();
+  byRunes.wakeSkip();
+  return byRunes.forwardRunes(text, pos, anchored, firstOnly);
 }
 
 Dfa::Result Dfa::searchReverse(std::string_view text, int pos, int end, bool earliest) {

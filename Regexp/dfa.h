@@ -120,6 +120,9 @@ class Dfa {
   std::size_t cacheBytes() const;
   // Whether a search met text that is not valid UTF-8 and read it by characters.
   bool readRunes() const { return runes_ != nullptr; }
+  // Whether the skip to where a match can begin rests, its skips having
+  // turned out too short to pay.
+  bool skipResting() const { return skipResting_; }
 
   // Searches text from pos (conditions at pos look at the text before it) for
   // the leftmost match, which must begin at pos when anchored, and returns
@@ -292,6 +295,12 @@ class Dfa {
   // Whether the skip is used at this point of the reading, and what it gave.
   bool skipping(std::int64_t progress) const { return scanned_ + progress >= skipFrom_; }
   void noteSkip(std::size_t distance, std::int64_t progress);
+  // Makes the states where the skip is taken stop the fast loop again
+  // (wake) or no longer (rest), in every value that leads to them.
+  void markSkipStates(bool wake);
+  void wakeSkip() {
+    if (skipResting_ && scanned_ >= skipFrom_) markSkipStates(true);
+  }
   std::uint32_t settle(std::uint32_t flags, EmptyOp after, bool lastWord, std::int64_t progress);
   std::uint32_t cached(std::vector<std::uint32_t>& list, std::uint32_t flags,
                        std::int64_t progress);
@@ -383,6 +392,7 @@ class Dfa {
   std::int64_t skipFrom_ = 0;  // bytes read (scanned_) from which the skip is used again
   std::int64_t skipCount_ = 0;
   std::int64_t skipDistance_ = 0;
+  bool skipResting_ = false;  // the start states no longer stop the fast loop
 
   Workq q0_;
   Workq q1_;

@@ -47,9 +47,12 @@ class Prefilter {
   std::uint32_t Share() const { return s_.plan.share; }
   // Whether the scan looks at first bytes alone and is estimated to stop
   // at more than one position in OftenStops (a set such as the capitals or
-  // the digits): a literal inside or at the end of the pattern may then
-  // find the matches faster.
-  bool StopsOften() const { return !SeesBeyondFirstByte() && Share() > 65536 / OftenStops; }
+  // the digits), or at the first byte of characters beyond ASCII, which a
+  // text in their script holds at most characters: a literal inside or at
+  // the end of the pattern may then find the matches faster.
+  bool StopsOften() const {
+    return !SeesBeyondFirstByte() && (Share() > 65536 / OftenStops || s_.plan.leadBytes);
+  }
   static constexpr std::uint32_t OftenStops = 32;
 
   // True when the program is exactly a literal or an alternation of

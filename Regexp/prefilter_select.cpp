@@ -193,6 +193,8 @@ std::optional<std::size_t> RarestSharedByte(const std::vector<Literal>& literals
 void UseByteSet(ScanPlan& p, const ByteSet& set) {
   p.set = set;
   p.share = Share(set);
+  p.leadBytes = false;
+  for (unsigned b = 0xC2; b <= 0xF4; ++b) p.leadBytes = p.leadBytes || Contains(set, b);
   p.ranges.clear();
   int count = 0;
   for (unsigned b = 0; b < 256; ++b) {

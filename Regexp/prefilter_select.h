@@ -64,6 +64,9 @@ struct ScanPlan {
   std::size_t rareOffset = 0;  // Scan::Rare: its offset in each literal
   std::size_t minLength = 0;   // of the literals; 1 for a first-byte set
   std::uint32_t share = 0;     // estimated share of positions it stops at, in 65536ths
+  // Scan::Byte and Scan::ByteSet: some byte begins a character beyond ASCII
+  // (D0 for Cyrillic), which a text in its script holds at most characters.
+  bool leadBytes = false;
 
   bool InSet(unsigned char c) const { return Contains(set, c); }
 };

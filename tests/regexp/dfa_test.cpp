@@ -660,6 +660,52 @@ TEST(DfaTest, LineStartSkipAgreesWithTheMachine) {
   }
 }
 
+// Skips that land a few bytes on put the skip to rest, and the start states
+// become plain states; after a long reading it is taken again. Every answer,
+// before, during and after the rest, is the machine's.
+TEST(DfaTest, ShortSkipsRestAndWakeWithTheSameAnswers) {
+  MachineSwitch restore;
+  const auto re = MustCompile("x\\w+");
+  ASSERT_NE(re, nullptr);
+  const auto& rec = detail::RecordOf(*re);
+  const detail::SearchPlan& plan = detail::SearchPlan::Of(*re);
+  ASSERT_TRUE(plan.prefilter.has_value());
+  detail::Dfa forward(rec.prog, plan.classes(), rec.longest, {&*plan.prefilter, rec.prefix, false});
+  const auto agree = [&](const std::string& text, int from, int to) {
+    std::string ends;
+    std::string machineEnds;
+    for (int pos = from; pos <= to; ++pos) {
+      const detail::Dfa::Result end = forward.searchForward(text, pos, false, false);
+      ends += end.outcome == detail::Dfa::Outcome::Match ? std::to_string(end.pos) + " " : "- ";
+      detail::ForceMachine(true);
+      const auto want = detail::doExecute(*re, nullptr, std::nullopt, text, pos, 2);
+      detail::ForceMachine(false);
+      machineEnds += want ? std::to_string((*want)[1]) + " " : "- ";
+    }
+    EXPECT_EQ(ends, machineEnds);
+  };
+  std::string dense;
+  for (int i = 0; i < 100; ++i) dense += i % 9 == 0 ? "ab xyz " : "xa ";
+  agree(dense, 0, static_cast<int>(dense.size()));
+  EXPECT_TRUE(forward.skipResting());
+  // Read far while resting: the answers hold, with the start states read
+  // by the fast loop.
+  const std::string sparse = dense + std::string(300 << 10, 'y') + " xq" + dense;
+  const int far = static_cast<int>(dense.size()) + 1;
+  agree(sparse, far, far + 2);
+  agree(sparse, static_cast<int>(sparse.size() - dense.size()) - 4,
+        static_cast<int>(sparse.size()));
+  // Searches across long stretches without a candidate wake it again.
+  forward.searchForward(sparse, far, false, false);
+  const std::string wide = "xa " + std::string(4096, ' ');
+  std::string spread;
+  for (int i = 0; i < 100; ++i) spread += wide;
+  agree(spread, 0, 3 * 4099);
+  EXPECT_FALSE(forward.skipResting());
+  agree(spread, 0, static_cast<int>(spread.size()));
+  EXPECT_FALSE(forward.skipResting());
+}
+
 // The tries stop once most of them miss, and say where the search must go
 // on: no match begins before it.
 TEST(DfaTest, TriesFromMatchStartsStopWhenTheyMostlyMiss) {

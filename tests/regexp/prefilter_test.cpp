@@ -132,15 +132,22 @@ TEST(PrefilterTest, DeclinesWhereNoScanHelps) {
 }
 
 // A set of first bytes is scanned for up to about one position in sixteen
-// of prose (capitals, digits); such a scan is told to stop often, a scan
-// for rare bytes or for a literal is not.
+// of prose (capitals, digits); such a scan is told to stop often, as is one
+// for the first bytes of characters beyond ASCII; a scan for rare bytes or
+// for a literal is not.
 TEST(PrefilterTest, ScansForFirstBytesUpToOneInSixteen) {
   const struct {
     const char* pattern;
     bool often;
   } rows[] = {
-      {"\\d+", true},       {"[A-Z][a-z]+", true}, {"[0-9]+:[0-9]+", true},
-      {"[qxz]\\w+", false}, {"x[a-z]*ing", false}, {"the\\w+", false},
+      {"\\d+", true},
+      {"[A-Z][a-z]+", true},
+      {"[0-9]+:[0-9]+", true},
+      {"[qxz]\\w+", false},
+      {"x[a-z]*ing", false},
+      {"the\\w+", false},
+      {"[\u0430-\u044F]+\u043E\u0441\u0442\u044C", true},
+      {"\u00E9\\w+", false},  // the two bytes of \u00E9, a literal
   };
   for (const auto& row : rows) {
     const Built b = Build(row.pattern);

@@ -36,6 +36,8 @@ TEST(SuffixLiteralTest, FoundAtTheEndOfPatternsThatNothingElseServes) {
       {"Jesus\\w+", nullptr},        // its prefilter serves it
       {"x[a-z]*ing", nullptr},       // so does the scan for the rare x
       {"a.*b", "b"},                 // but not the one for the common a
+      {"[\u0430-\u044F]+\u043E\u0441\u0442\u044C",
+       "\u043E\u0441\u0442\u044C"},  // nor for D0 and D1
       {"\\d+e", "e"},                // nor the one for digits, where the inner e is no rarer
       {"\\w+\uFFFD", nullptr},       // U+FFFD also reads stray bytes
   };
