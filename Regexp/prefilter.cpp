@@ -32,6 +32,26 @@ Prefilter Prefilter::ForLiteral(const std::string& literal) {
   return Prefilter(std::move(*SelectScan(std::move(starts))));
 }
 
+Prefilter::Prefilter(Selection selection)
+    : s_(std::move(selection)), rangeKernel_(simd::RangesOf(s_.plan)) {
+  for (const PairScan& pair : s_.plan.pairScans) pairKernels_.push_back(simd::KernelOf(pair));
+  for (const Literal& lit : s_.literals) mixed_.push_back(MixedChars(lit));
+}
+
+std::vector<MixedChar> MixedChars(const Literal& lit) {
+  std::vector<MixedChar> mixed;
+  if (!lit.folded) return mixed;
+  const std::size_t n = lit.lead.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (lit.lead[i] != MixedLead) continue;
+    std::size_t end = i + 1;
+    while (end < n && lit.lead[end] == 0) ++end;
+    mixed.push_back({static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(end - i)});
+    i = end - 1;
+  }
+  return mixed;
+}
+
 bool Prefilter::Exact() const {
   return s_.exact;
 }
@@ -93,41 +113,42 @@ bool BytesFit(const char* at, const char* a, const char* b, std::size_t n) {
 // bytes must all come from the same choice, else a text could mix the bytes
 // of two characters into a third. Byte by byte each must fit one choice;
 // only the characters whose choices differ in more than one byte
-// (MixedLead) are then read again as a whole.
-bool LiteralAt(const Literal& lit, const unsigned char* text, std::size_t size, std::size_t pos) {
+// (MixedChars, found once when the prefilter is built) are then read again
+// as a whole.
+bool LiteralAt(const Literal& lit, std::span<const MixedChar> mixed, const unsigned char* text,
+               std::size_t size, std::size_t pos) {
   const std::size_t n = lit.bytes.size();
   if (n > size - pos) return false;
   const auto* at = reinterpret_cast<const char*>(text + pos);
   if (!lit.folded) return SameBytes(at, lit.bytes.data(), n);
   if (!BytesFit(at, lit.bytes.data(), lit.other.data(), n)) return false;
-  const char* lead = lit.lead.data();
-  for (const void* m = std::memchr(lead, MixedLead, n); m != nullptr;) {
-    std::size_t i = static_cast<std::size_t>(static_cast<const char*>(m) - lead);
+  for (const MixedChar& c : mixed) {
     bool first = true;
     bool second = true;
-    do {
+    for (std::size_t i = c.at; i < c.at + c.length; ++i) {
       first = first && at[i] == lit.bytes[i];
       second = second && at[i] == lit.other[i];
-      ++i;
-    } while (i < n && lead[i] == 0);
+    }
     if (!first && !second) return false;
-    m = i < n ? std::memchr(lead + i, MixedLead, n - i) : nullptr;
   }
   return true;
 }
 
 bool Prefilter::Accept(const unsigned char* text, std::size_t size, std::size_t pos) const {
   if (!s_.verify) return true;
-  return std::ranges::any_of(s_.literals,
-                             [&](const Literal& lit) { return LiteralAt(lit, text, size, pos); });
+  for (std::size_t i = 0; i < s_.literals.size(); ++i) {
+    if (LiteralAt(s_.literals[i], mixed_[i], text, size, pos)) return true;
+  }
+  return false;
 }
 
 int Prefilter::MatchLengthAt(std::string_view text, std::size_t pos, bool longest) const {
   if (!s_.exact || pos > text.size()) return -1;
   const auto* data = reinterpret_cast<const unsigned char*>(text.data());
   int best = -1;
-  for (const Literal& lit : s_.literals) {
-    if (!LiteralAt(lit, data, text.size(), pos)) continue;
+  for (std::size_t i = 0; i < s_.literals.size(); ++i) {
+    const Literal& lit = s_.literals[i];
+    if (!LiteralAt(lit, mixed_[i], data, text.size(), pos)) continue;
     const int length = static_cast<int>(lit.bytes.size());
     if (!longest) return length;
     best = std::max(best, length);

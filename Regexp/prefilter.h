@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,6 +24,17 @@
 #include "Regexp/syntax/prog.h"
 
 namespace regexp::detail {
+
+// A character of a literal with two spellings whose bytes differ in more
+// than one place (Cyrillic я and Я, D1 8F and D0 AF): all its bytes must
+// come from the same spelling.
+struct MixedChar {
+  std::uint32_t at;
+  std::uint32_t length;
+};
+
+// The literal's MixedChars, from its lead marks.
+std::vector<MixedChar> MixedChars(const Literal& lit);
 
 class Prefilter {
  public:
@@ -73,10 +85,7 @@ class Prefilter {
   }
 
  private:
-  explicit Prefilter(Selection selection)
-      : s_(std::move(selection)), rangeKernel_(simd::RangesOf(s_.plan)) {
-    for (const PairScan& pair : s_.plan.pairScans) pairKernels_.push_back(simd::KernelOf(pair));
-  }
+  explicit Prefilter(Selection selection);
 
   // What the scans have learnt from the texts searched so far: which pair
   // scan to start with (measured on a text), whether the rare-byte scan
@@ -135,10 +144,16 @@ class Prefilter {
   // scan, one for one.
   simd::RangeKernel rangeKernel_;
   std::vector<simd::PairKernel> pairKernels_;
+  // For each literal, one for one, the characters whose two spellings
+  // differ in more than one byte.
+  std::vector<std::vector<MixedChar>> mixed_;
   Hint hint_;
 };
 
 // Whether a literal fits the text at pos (and does not run off its end).
-bool LiteralAt(const Literal& lit, const unsigned char* text, std::size_t size, std::size_t pos);
+// `mixed` are the literal's characters whose spellings differ in more than
+// one byte (MixedChars of it).
+bool LiteralAt(const Literal& lit, std::span<const MixedChar> mixed, const unsigned char* text,
+               std::size_t size, std::size_t pos);
 
 }  // namespace regexp::detail
