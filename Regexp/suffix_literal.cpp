@@ -11,13 +11,35 @@
 
 namespace regexp::detail {
 
+namespace {
+
+// Whether the node reads no character: it only tests where it stands.
+bool IsCondition(Op op) {
+  switch (op) {
+    case Op::BeginLine:
+    case Op::EndLine:
+    case Op::BeginText:
+    case Op::EndText:
+    case Op::WordBoundary:
+    case Op::NoWordBoundary:
+    case Op::EmptyMatch:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 std::optional<SuffixLiteral> FindSuffixLiteral(Tree& tree, const Node* simplified) {
   if (simplified == nullptr || simplified->op != Op::Concat || simplified->sub.size() < 2) {
     return std::nullopt;
   }
   const std::vector<Node*>& items = simplified->sub;
-  const Node* last = items.back();
-  if (last->op != Op::Literal || (last->flags & FoldCase) != 0 || last->runes.empty()) {
+  std::size_t i = items.size() - 1;
+  while (i > 0 && IsCondition(items[i]->op)) --i;
+  const Node* last = items[i];
+  if (i == 0 || last->op != Op::Literal || (last->flags & FoldCase) != 0 || last->runes.empty()) {
     return std::nullopt;
   }
   // U+FFFD also stands for each byte that begins no valid sequence, which a
@@ -25,9 +47,13 @@ std::optional<SuffixLiteral> FindSuffixLiteral(Tree& tree, const Node* simplifie
   if (std::ranges::find(last->runes, RuneError) != last->runes.end()) return std::nullopt;
   std::string literal;
   for (Rune r : last->runes) utf8::AppendRune(literal, r);
+  if (i + 1 < items.size()) {
+    return SuffixLiteral{literal, CompileReversed(simplified), literal.size(),
+                         Prefilter::ForLiteral(literal)};
+  }
   Node* prefix = tree.make(Op::Concat, simplified->flags);
   prefix->sub.assign(items.begin(), items.end() - 1);
-  return SuffixLiteral{literal, CompileReversed(prefix), Prefilter::ForLiteral(literal)};
+  return SuffixLiteral{literal, CompileReversed(prefix), 0, Prefilter::ForLiteral(literal)};
 }
 
 Dfa::Outcome SuffixMatchTest(const SuffixLiteral& suffix, Dfa& reversedPrefix,
@@ -37,8 +63,8 @@ Dfa::Outcome SuffixMatchTest(const SuffixLiteral& suffix, Dfa& reversedPrefix,
   for (std::size_t from = pos; from <= text.size();) {
     const std::size_t at = suffix.scan.Next(text, from);
     if (at == std::string_view::npos) return Dfa::Outcome::NoMatch;
-    const Dfa::Result start =
-        reversedPrefix.searchReverse(text, static_cast<int>(pos), static_cast<int>(at), true);
+    const Dfa::Result start = reversedPrefix.searchReverse(
+        text, static_cast<int>(pos), static_cast<int>(at + suffix.readFrom), true);
     if (start.outcome != Dfa::Outcome::NoMatch) {
       return start.outcome == Dfa::Outcome::Match ? Dfa::Outcome::Match : Dfa::Outcome::Failed;
     }

@@ -20,12 +20,18 @@ namespace regexp::detail {
 
 struct SuffixLiteral {
   std::string literal;
-  Prog reversedPrefix;  // the pattern before the literal, reversed
-  Prefilter scan;       // finds the literal
+  // Read backwards from `readFrom` bytes after the start of a copy: the
+  // pattern before the literal from the copy's start, or, when conditions
+  // follow the literal (`\w+eth\b`), the whole pattern from its end, so
+  // that the reading tests them.
+  Prog reversedPrefix;
+  std::size_t readFrom = 0;
+  Prefilter scan;  // finds the literal
 };
 
-// The literal that ends the top-level sequence of the simplified tree, when
-// it is case-sensitive and something comes before it; none otherwise.
+// The last literal of the top-level sequence of the simplified tree, when
+// only conditions (`\b`, `$`) may follow it, it is case-sensitive and
+// something comes before it; none otherwise.
 std::optional<SuffixLiteral> FindSuffixLiteral(Tree& tree, const Node* simplified);
 
 // Whether a match begins at or after pos: Match or NoMatch, or Failed when
@@ -33,11 +39,12 @@ std::optional<SuffixLiteral> FindSuffixLiteral(Tree& tree, const Node* simplifie
 // from pos).
 //
 // Why the answer is exact. A match [s, e) with s >= pos holds the literal
-// at e - |literal| >= pos, and the part before it matches [s, e - |literal|).
-// The backward reading from a copy at p finds whether the part before
-// matches some [s, p) with s >= pos, reading the character after p for the
-// conditions that look at it. A match exists exactly when that holds for
-// some copy.
+// at e - |literal| >= pos (only conditions, which read no character, may
+// follow it), and the part before it matches [s, e - |literal|). The
+// backward reading from a copy at p finds whether the part before matches
+// some [s, p) with s >= pos (or the whole pattern some [s, p + |literal|)),
+// reading the character after where it starts for the conditions that look
+// at it. A match exists exactly when that holds for some copy.
 //
 // Copies the part before does not reach cost a backward reading each, which
 // may go far back (`x[a-z]*ing` over long runs of letters): once they fail

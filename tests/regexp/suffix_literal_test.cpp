@@ -27,7 +27,10 @@ TEST(SuffixLiteralTest, FoundAtTheEndOfPatternsThatNothingElseServes) {
       {"[a-z]*ly", "ly"},
       {".*Jesus", "Jesus"},
       {"\\p{L}+\u0446\u0438\u044F", "\u0446\u0438\u044F"},
-      {"\\w+ing\\b", nullptr},       // the literal is not last
+      {"\\w+ing\\b", "ing"},  // conditions may follow it
+      {"(?m)\\w+eth\\b$", "eth"},
+      {"\\w+ing\\w", nullptr},       // but nothing that reads
+      {"\\bing\\b", nullptr},        // its prefilter serves it
       {"(?i)\\w+ing", nullptr},      // a literal under (?i)
       {"(\\w+ing)", nullptr},        // inside a group, not the top-level sequence
       {"\\w+@\\w+\\.com", nullptr},  // the inner literal serves it
@@ -74,6 +77,12 @@ TEST(SuffixLiteralTest, MatchTestsAgreeWithTheMachine) {
       "\\p{Lu}\\p{Ll}*\u0446\u0438\u044F",
       "[^ ]+ing",
       "(?:ab|b)c",
+      // Conditions after the literal, which look at the byte after the copy.
+      "\\w+eth\\b",
+      "[a-z]+ing$",
+      "(?m)[a-z]+ing$",
+      "\\w+ing\\B",
+      "\\w+ing\\b\\z",
       // The first copy fails; the match through the second begins before it.
       "[^a-z\\s][a-z]*[yz]ing",
   };
@@ -89,6 +98,7 @@ TEST(SuffixLiteralTest, MatchTestsAgreeWithTheMachine) {
       run + "ing" + run + "ing x" + run + "ing",
       "what while whirling winging",
       "Qingying",
+      "kings saith seth sitheth\nsing\nringing",
       "abc bcd bbcd aabd acd",
       "line one:\nline: two\n:three",
       "Jesus wept",
