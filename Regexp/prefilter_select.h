@@ -31,8 +31,11 @@ struct ByteRange {
 enum class Scan : std::uint8_t { Byte, ByteSet, Pair, Rare };
 
 // Whether a block scan may test this many keys or ranges at once; beyond
-// it a table look-up per byte is cheaper.
-inline constexpr std::size_t MaxVectorKeys = 8;
+// it a table look-up per byte is cheaper. Sixteen keys (eight words under
+// (?i), one of them with an s, which has a third spelling) still read
+// several times faster by 32 or 64 bytes at a time than by the table, and
+// about as fast by 16.
+inline constexpr std::size_t MaxVectorKeys = 16;
 inline constexpr std::size_t MaxVectorRanges = 4;
 
 // A pair of offsets and the keys a candidate's bytes there must form.

@@ -154,6 +154,20 @@ PairKernel KernelOf(const PairScan& pair) {
     const std::array<std::uint8_t, 4> bytes = KeyBytes(pair.keys[k], kernel.fold);
     std::copy(bytes.begin(), bytes.end(), kernel.keys[k]);
   }
+  // Beyond eight, the kernels test all sixteen: the rest repeat the first.
+  if (kernel.keyCount > 8) {
+    for (std::size_t k = kernel.keyCount; k < MaxVectorKeys; ++k) {
+      std::copy(kernel.keys[0], kernel.keys[0] + 4, kernel.keys[k]);
+    }
+    kernel.wideKeys.resize(MaxVectorKeys * 4 * PairKernel::WideBlock);
+    for (std::size_t k = 0; k < MaxVectorKeys; ++k) {
+      for (std::size_t j = 0; j < 4; ++j) {
+        std::fill_n(kernel.wideKeys.begin() +
+                        static_cast<std::ptrdiff_t>((k * 4 + j) * PairKernel::WideBlock),
+                    PairKernel::WideBlock, kernel.keys[k][j]);
+      }
+    }
+  }
   return kernel;
 }
 

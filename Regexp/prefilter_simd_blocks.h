@@ -143,6 +143,29 @@ std::size_t FindPairKeys(const PairKernel& pair, const unsigned char* text, std:
   });
 }
 
+// Sixteen keys, compared with from their widest blocks in memory (see
+// PairKernel::wideKeys) rather than from registers set up on each call.
+template <class V, Fold F>
+std::size_t FindPairManyKeys(const PairKernel& pair, const unsigned char* text, std::size_t size,
+                             std::size_t& at) {
+  const unsigned char* wide = pair.wideKeys.data();
+  const auto key = [wide](std::size_t k, std::size_t j) {
+    return V::Load(wide + (k * 4 + j) * PairKernel::WideBlock);
+  };
+  const unsigned char* a = text + pair.offsetA;
+  const unsigned char* b = text + pair.offsetB;
+  return ScanBlocks<V>(at, size, pair.offsetB, a, [&](std::size_t i) {
+    const typename V::Vec va = V::Load(a + i);
+    const typename V::Vec vb = V::Load(b + i);
+    typename V::Hits hits = V::None();
+    for (std::size_t k = 0; k < MaxVectorKeys; ++k) {
+      const auto sideA = SideHits<V, F, true>(V::None(), va, key(k, 0), key(k, 1));
+      hits = V::Or(hits, SideHits<V, F, false>(sideA, vb, key(k, 2), key(k, 3)));
+    }
+    return hits;
+  });
+}
+
 // One loop per key count and kind, so that the comparisons unroll.
 template <class V, Fold F>
 std::size_t FindPairFold(const PairKernel& pair, const unsigned char* text, std::size_t size,
@@ -162,8 +185,11 @@ std::size_t FindPairFold(const PairKernel& pair, const unsigned char* text, std:
       return FindPairKeys<V, 6, F>(pair, text, size, at);
     case 7:
       return FindPairKeys<V, 7, F>(pair, text, size, at);
-    default:
+    case 8:
       return FindPairKeys<V, 8, F>(pair, text, size, at);
+    default:
+      // Nine keys or more: the kernel pads them to sixteen with copies.
+      return FindPairManyKeys<V, F>(pair, text, size, at);
   }
 }
 

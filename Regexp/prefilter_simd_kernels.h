@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "Regexp/prefilter_select.h"
 
@@ -31,6 +32,12 @@ struct PairKernel {
   std::size_t keyCount = 0;  // 1 to MaxVectorKeys
   Fold fold = Fold::None;
   std::uint8_t keys[MaxVectorKeys][4] = {};
+  // Beyond eight keys, the sixteen keys' bytes each repeated over a widest
+  // block (the keys past keyCount repeat the first), which the kernel
+  // compares with as they are: splatting 64 vectors on every call would
+  // cost a short search more than its scan.
+  std::vector<std::uint8_t> wideKeys;  // MaxVectorKeys * 4 * WideBlock bytes
+  static constexpr std::size_t WideBlock = 64;
 };
 
 // A byte-set scan for the kernels: each range as its low end and its width

@@ -353,6 +353,9 @@ void CheckTables() {
       "[.!?]\\s",
       "cat|cot",
       "(?i)ab\\.|c\\.",
+      // More keys than eight at one pair of offsets: the kernel of sixteen.
+      "(?i)egypt|israel|babylon|jordan|moab|canaan|pharaoh|zion",
+      "Ab|Is|Ja|Mo|Da|Ju|Eg|Zi|Ca|Ph|Ba|Jo",
   };
   const std::vector<std::string> texts = ScanTexts();
   for (const char* pattern : patterns) {
