@@ -492,6 +492,7 @@ bool Dfa::makeRoom(std::size_t cost, std::int64_t progress) {
   states_.clear();
   trans_.clear();
   escapes_.clear();
+  memo_ = {memo_.on};
   used_ = 0;
   starts_.fill(Unknown);
   scannedAtReset_ = now;
@@ -509,6 +510,7 @@ void Dfa::fail() {
   states_ = {};
   trans_ = {};
   escapes_ = {};
+  memo_ = {memo_.on};
   used_ = 0;
   starts_.fill(Unknown);
 }

@@ -124,6 +124,14 @@ class Dfa {
   // turned out too short to pay.
   bool skipResting() const { return skipResting_; }
 
+  // Between these two, every search reads the same text (one operation's):
+  // an escape then remembers how far its state's bytes went, and a later
+  // escape of that state from within that stretch starts where it ended,
+  // instead of reading it again (each search of `.*[^A-Z]|[A-Z]` over a
+  // run of capitals reads the rest of the run).
+  void rememberText() { memo_.on = true; }
+  void forgetText() { memo_ = {}; }
+
   // Searches text from pos (conditions at pos look at the text before it) for
   // the leftmost match, which must begin at pos when anchored, and returns
   // where it ends; with firstOnly, the first match found of any kind ends the
@@ -401,6 +409,16 @@ class Dfa {
   std::string key_;
 
   std::vector<Escape> escapes_;  // by state, as states_; grown as states are tried
+  // The stretch [from, to) of `data` that the last escape of `state` found
+  // free of the bytes that leave it; only while `on` (see rememberText).
+  struct EscapeMemo {
+    bool on = false;
+    const unsigned char* data = nullptr;
+    std::uint32_t state = 0;
+    int from = 0;
+    int to = 0;
+  };
+  EscapeMemo memo_;
   bool escaping_ = true;          // the fast loop looks for states to escape
   std::int64_t escapeCheck_ = EscapeProbe;  // scanned_ at which checkEscapes runs next
   std::int64_t escapeFrom_ = 0;   // scanned_ at its last run

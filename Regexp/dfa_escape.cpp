@@ -90,9 +90,22 @@ int Dfa::escape(const unsigned char* data, std::uint32_t even, int from, int sto
   std::size_t at = static_cast<std::size_t>(from);
   int to = stop;
   if (e->leaving.count > 0) {
+    // A stretch an earlier escape of this state found free in this text
+    // is passed at once; the scan goes on from its end.
+    const bool known = memo_.on && memo_.data == data && memo_.state == even &&
+                       memo_.from <= from && from < memo_.to;
+    if (known && memo_.to >= stop) {
+      notePassed(*e, stop - from);
+      return stop;
+    }
+    if (known) at = static_cast<std::size_t>(memo_.to);
     const std::optional<std::size_t> found =
         simd::FindInRanges(e->leaving, data, static_cast<std::size_t>(stop), at);
     to = found ? static_cast<int>(*found) : static_cast<int>(at);
+    if (memo_.on) {
+      if (!known) memo_ = {true, data, even, from, to};
+      memo_.to = to;
+    }
   }
   notePassed(*e, to - from);
   return to;

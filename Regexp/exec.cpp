@@ -115,7 +115,10 @@ const OnePass* SearchPlan::onePass() const {
 }
 
 Scratch::~Scratch() {
-  if (m_) rec_->put(std::move(m_));
+  if (!m_) return;
+  // The next operation may search another text at the same address.
+  if (m_->forward) m_->forward->forgetText();
+  rec_->put(std::move(m_));
 }
 
 Machine& Scratch::machine() {
@@ -260,6 +263,9 @@ Dfa& ForwardDfa(Machine& m, const Record& rec, const SearchPlan& plan) {
                          (rec.cond & EmptyBeginLine) != 0};
     m.forward = std::make_unique<Dfa>(rec.prog, plan.classes(), rec.longest, skip);
   }
+  // The operation's searches all read its one text (the scratch forgets it
+  // when the operation ends).
+  m.forward->rememberText();
   return *m.forward;
 }
 

@@ -68,18 +68,16 @@ std::string Answers(const Regexp& re, const std::string& text) {
 TEST(DfaEscapeTest, EscapedStatesKeepEveryAnswer) {
   const std::string text = RunsText(11, 400);
   const char* const patterns[] = {
-      "(?m)^.*$",    "a.*b",          "(?s)a.*",        "a[^b]*b",      "[^a]*a",
-      "(?m)^[^a]*$", "(?s)b.*a",      "a[^\\n]*é",      "(a)[^b]*(b)",  "a.*\\b",
-      "(?m).*b$",    "[^é]*é",        "(?m)^c.*日$",    "a.*b|b.*a",    "(?i)A.*B",
-      "[^\\xff]*",   "(?m)^.{0,80}$", "(?U)a.*b",       "(?m)a.*(?:b|$)",
-      "a[^b]*",      "(?m)b.*",
+      "(?m)^.*$",       "a.*b",      "(?s)a.*",     "a[^b]*b",   "[^a]*a",        "(?m)^[^a]*$",
+      "(?s)b.*a",       "a[^\\n]*é", "(a)[^b]*(b)", "a.*\\b",    "(?m).*b$",      "[^é]*é",
+      "(?m)^c.*日$",    "a.*b|b.*a", "(?i)A.*B",    "[^\\xff]*", "(?m)^.{0,80}$", "(?U)a.*b",
+      "(?m)a.*(?:b|$)", "a[^b]*",    "(?m)b.*",
   };
   for (const detail::simd::Width width : KernelWidths()) {
     Kernels kernels(width);
     for (const char* pattern : patterns) {
       for (const bool longest : {false, true}) {
-        SCOPED_TRACE(std::string(pattern) + (longest ? " longest " : " first ") +
-                     WidthName(width));
+        SCOPED_TRACE(std::string(pattern) + (longest ? " longest " : " first ") + WidthName(width));
         const auto re = MustCompile(pattern, Perl, longest);
         ASSERT_NE(re, nullptr);
         detail::ForceMachine(true);
@@ -89,6 +87,28 @@ TEST(DfaEscapeTest, EscapedStatesKeepEveryAnswer) {
       }
     }
   }
+}
+
+// Within one operation an escape starts where an earlier one over the same
+// stretch of its text ended; the next operation may search another text at
+// the same address, here the same string changed in place, and reads it
+// afresh.
+TEST(DfaEscapeTest, StretchesPassedInOneOperationAreForgottenAfterIt) {
+  const auto re = MustCompile(".*[^A-Z]|[A-Z]");
+  ASSERT_NE(re, nullptr);
+  std::string text(3000, 'A');
+  // The first alternative reads the whole run, in vain (the second search
+  // escapes from the first bytes, its state's escape learnt by the first).
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(Show(re->FindStringIndex(text)), Show(Positions{0, 1}));
+  text[1000] = 'a';
+  EXPECT_EQ(Show(re->FindStringIndex(text)), Show(Positions{0, 1001}));
+  text[1000] = 'A';
+  text[2500] = 'b';
+  EXPECT_EQ(Show(re->FindStringIndex(text)), Show(Positions{0, 2501}));
+  detail::ForceMachine(true);
+  const std::string want = Show(re->FindAllStringIndex(text, -1));
+  detail::ForceMachine(false);
+  EXPECT_EQ(Show(re->FindAllStringIndex(text, -1)), want);
 }
 
 // The forward DFA alone over one long run and its end, as an unanchored
