@@ -69,6 +69,13 @@ class AsciiBlock {
     return others == 0 ? Width : std::countr_zero(others);
   }
 
+  // One bit for each of the 64 bytes at s that is an ASCII member, the
+  // first byte's lowest. Only when usable().
+  std::uint64_t members64(const unsigned char* s) const {
+    return std::uint64_t{members(s)} | std::uint64_t{members(s + 16)} << 16 |
+           std::uint64_t{members(s + 32)} << 32 | std::uint64_t{members(s + 48)} << 48;
+  }
+
   // How many of the Width bytes at s come before the first ASCII member,
   // or before the first byte from 0x80 up when `beyond` is set: Width when
   // there is none. Only when usable().

@@ -176,6 +176,13 @@ bool Overlap(const Inst& a, const Inst& b, const RuneClasses& classes) {
 
 }  // namespace
 
+// Runs needing this many members or more, up to LongRunMost, are found
+// by their first `min` members: shorter runs, which begin no match (a word
+// of four letters, for `[A-Za-z]{8,13}`; a verse number, for `\d{3}`),
+// are then passed 64 bytes at a time instead of read one by one.
+constexpr int LongRunMin = 3;
+constexpr int LongRunMost = 32;
+
 std::optional<ClassRun> ClassRun::Find(const Node* simplified, const Prog& prog,
                                        const RuneClasses& classes) {
   if (simplified == nullptr || prog.numCap < 2) return std::nullopt;
@@ -211,6 +218,11 @@ std::optional<ClassRun> ClassRun::Find(const Node* simplified, const Prog& prog,
     run.min = item.min;
     run.max = item.max;
     run.fewer = item.fewer;
+  }
+  if (runs.size() == 1) {
+    Run& run = runs.front();
+    run.longRuns = run.block.usable() && run.bytes[RuneSelf] == NotMember &&
+                   run.min >= LongRunMin && run.min <= LongRunMost;
   }
   if (runs.size() > 1) {
     // Each class's run is then whole: it ends where the next class begins.
@@ -560,14 +572,57 @@ void ClassRun::FarStart(std::string_view text, int& p, const Prefilter* skip) co
   }
 }
 
+// The first position from p at which `run.min` members follow one another
+// (the leftmost start of a match of a run that needs them all), or size.
+// Each window of 64 bytes tells the starts whose members all lie in it; the
+// next window begins where such a start could no longer be told.
+int ClassRun::LongRunStart(const Run& run, const unsigned char* data, int size, int p) {
+  const int need = run.min;
+  // Where runs of a few members are the rule (`\w{3,}` over prose, a word
+  // after each space), one begins at p or at the next byte: a few look-ups
+  // tell it before any window is read. Runs of more members are rarer
+  // (most words are shorter than `[a-z]{5,}` needs), and the look-ups would
+  // only delay the window.
+  for (int q = p; need <= 3 && q < p + 2 && q + need <= size; ++q) {
+    int count = 0;
+    while (count < need && run.bytes[data[q + count]] == IsMember) ++count;
+    if (count == need) return q;
+    if (count > 0) break;
+  }
+  const int step = 64 - (need - 1);
+  while (size - p >= 64) {
+    const std::uint64_t members = run.block.members64(data + p);
+    std::uint64_t starts = members;
+    for (int k = 1; k < need; ++k) starts &= members >> k;
+    starts &= (std::uint64_t{1} << step) - 1;
+    if (starts != 0) return p + std::countr_zero(starts);
+    p += step;
+  }
+  for (int count = 0, q = p; q < size; ++q) {
+    count = run.bytes[data[q]] == IsMember ? count + 1 : 0;
+    if (count == need) return q - need + 1;
+  }
+  return size;
+}
+
 ClassRun::Outcome ClassRun::SearchOne(std::string_view text, int pos, int limit, Tally& tally,
                                       int& start, int& end, const Prefilter* skip) const {
   const auto* data = reinterpret_cast<const unsigned char*>(text.data());
   const int size = static_cast<int>(text.size());
   const Run& run = runs_.front();
+  int p = pos;
+  if (run.longRuns) {
+    // Its first members begin the leftmost match, as long as it may be.
+    p = LongRunStart(run, data, size, p);
+    if (p >= size) return Outcome::NoMatch;
+    int q = p;
+    Extend(run, data, size, q, limit);
+    start = p;
+    end = q;
+    return Outcome::Match;
+  }
   // A match needs a member, unless it may be empty; going to the next one
   // first spares reading an empty run at every place between matches.
-  int p = pos;
   if (run.min > 0) {
     NextStart(text, p, skip);
     if (p >= size) return Outcome::NoMatch;

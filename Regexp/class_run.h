@@ -93,6 +93,9 @@ class ClassRun {
     // of a longer sequence, or none, which must be decoded (Decode).
     std::array<std::uint8_t, 256> bytes{};
     AsciiBlock block;  // the ASCII members, sixteen bytes at a time
+    // A run of at least LongRunMin members of a class with none beyond
+    // ASCII: its first `min` members are looked for 64 bytes at a time.
+    bool longRuns = false;
     // For an instruction that holds ranges: the members of the Basic
     // Multilingual Plane, one bit each. Above it, and for the other
     // instructions, the instruction's own rule.
@@ -111,6 +114,9 @@ class ClassRun {
 
   ClassRun(std::vector<Run> runs, std::vector<int> slots)
       : runs_(std::move(runs)), slots_(std::move(slots)) {}
+  // The first position from p at which run.min members follow one another
+  // (for a run with longRuns), or size.
+  static int LongRunStart(const Run& run, const unsigned char* data, int size, int p);
   // Search, with the most characters the last run takes in `lastLimit`.
   Outcome SearchOne(std::string_view text, int pos, int lastLimit, Tally& tally, int& start,
                     int& end, const Prefilter* skip) const;

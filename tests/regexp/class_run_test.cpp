@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Regexp/exec.h"
 #include "Regexp/record.h"
@@ -393,6 +394,41 @@ TEST(ClassRunTest, LongRunsAndGapsAgreeWithTheMachine) {
   }
 }
 
+// A run that needs its first few members (three to 32, of a class with
+// none beyond ASCII) is found by them 64 bytes at a time: runs one short,
+// just long enough and one longer, beginning at every offset of a window
+// and running across the next, between non-members of both kinds.
+TEST(ClassRunTest, RunsFoundByTheirFirstMembersAgreeWithTheMachine) {
+  const char* const patterns[] = {"[a-z]{3}",  "[a-z]{8,13}", "[A-Za-z]{8,13}?", "\\d{3,}",
+                                  "[a-z]{32}", "[a-z]{32,}?", "\\w{5,7}"};
+  // Runs of letters and runs of digits, each between a stray byte, spaces,
+  // a two-byte letter or a hyphen.
+  std::vector<std::string> texts;
+  for (const int length : {2, 3, 4, 7, 8, 9, 13, 14, 31, 32, 33, 64, 65}) {
+    for (const char first : {'a', '0'}) {
+      std::string text;
+      for (int offset = 0; offset < 70; offset += 3) {
+        text.append(static_cast<std::size_t>(offset % 7), offset % 2 == 0 ? ' ' : '\xE9');
+        for (int k = 0; k < length; ++k) {
+          text += static_cast<char>(first + k % (first == 'a' ? 26 : 10));
+        }
+        text += offset % 5 == 0 ? "\xC3\xA9" : "-";
+      }
+      texts.push_back(text);
+    }
+  }
+  for (const char* pattern : patterns) {
+    for (const bool longest : {false, true}) {
+      auto re = MustCompile(pattern, Perl, longest);
+      ASSERT_TRUE(re);
+      ASSERT_NE(RunOf(*re), nullptr) << pattern;
+      for (const std::string& text : texts) {
+        EXPECT_EQ(CompareEverywhere(*re, text), 0) << pattern << " on " << Shown(text);
+      }
+    }
+  }
+}
+
 // Prose where most runs begin no match: the runs give way to the DFA, which
 // goes on from where they stopped; where most runs match, they go on to the
 // end. Every operation keeps the machine's answers.
@@ -409,7 +445,11 @@ TEST(ClassRunTest, GivingWayKeepsEveryAnswer) {
     const char* pattern;
     bool givesWay;
   } rows[] = {
-      {"[a-z]{8,13}", true},
+      // A member beyond ASCII: its runs are read one by one.
+      {"[a-z\u00E9]{8,13}", true},
+      // Found by its first eight letters, 64 bytes at a time: the shorter
+      // runs are passed over, not tried.
+      {"[a-z]{8,13}", false},
       {"\\s+[A-Z][a-z]+\\s+", true},
       {"\\w+\\s+\\w+", false},
       {".{20}", false},
