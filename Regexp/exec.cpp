@@ -426,6 +426,35 @@ Verdict WithInnerLiteral(const Record& rec, Machine& m, Scratch& scratch, std::s
   }
 }
 
+// Searches through the copies of the literal that ends the pattern: a match
+// test reads backwards from each copy to the first start it meets; where
+// the bounds are wanted and a run of one class comes before the literal,
+// the smallest start found from the first copy that ends a match is the
+// leftmost match's, whose end the anchored DFA then finds. Nothing when the
+// copies gave up (for the rest of the operation, when bounds are wanted).
+Verdict WithSuffixLiteral(const Record& rec, Machine& m, Scratch& scratch, std::string_view text,
+                          int pos, std::span<int> caps) {
+  const SearchPlan& plan = *rec.plan;
+  const SuffixLiteral* suffix = plan.suffix();
+  if (suffix == nullptr) return std::nullopt;
+  const auto from = static_cast<std::size_t>(pos);
+  if (caps.empty()) {
+    const Dfa::Outcome outcome = SuffixMatchTest(*suffix, SuffixDfa(m, plan), text, from);
+    if (outcome == Dfa::Outcome::Failed) return std::nullopt;
+    return outcome == Dfa::Outcome::Match;
+  }
+  if (!suffix->runBefore || scratch.suffixGaveWay()) return std::nullopt;
+  const SuffixStartHit hit = SuffixStart(*suffix, SuffixDfa(m, plan), text, from);
+  if (hit.outcome == Dfa::Outcome::NoMatch) return false;
+  if (hit.outcome != Dfa::Outcome::Match) {
+    scratch.suffixGaveWay() = true;
+    return std::nullopt;
+  }
+  const Dfa::Result end = ForwardDfa(m, rec, plan).searchForward(text, hit.start, true, false);
+  if (end.outcome != Dfa::Outcome::Match) return std::nullopt;
+  return Bounded(rec, m, text, hit.start, end.pos, caps);
+}
+
 // Finds the match by anchored tries from the positions where one can begin
 // (see Dfa::searchByStarts); otherwise nothing, with pos moved to where the
 // search must go on.
@@ -448,13 +477,7 @@ Verdict WithDfa(const Record& rec, Machine& m, Scratch& scratch, std::string_vie
   if (!anchored) {
     if (const Verdict v = WithInnerLiteral(rec, m, scratch, text, pos, caps)) return v;
     if (pos < 0) return false;
-    // A match test of a pattern that ends with a literal reads backwards
-    // from the literal's copies.
-    if (const SuffixLiteral* suffix = plan.suffix(); suffix != nullptr && caps.empty()) {
-      const Dfa::Outcome outcome =
-          SuffixMatchTest(*suffix, SuffixDfa(m, plan), text, static_cast<std::size_t>(pos));
-      if (outcome != Dfa::Outcome::Failed) return outcome == Dfa::Outcome::Match;
-    }
+    if (const Verdict v = WithSuffixLiteral(rec, m, scratch, text, pos, caps)) return v;
   }
   Dfa& forward = ForwardDfa(m, rec, plan);
   // Where the match's start is wanted, tries from where matches can begin

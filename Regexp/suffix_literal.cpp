@@ -29,6 +29,28 @@ bool IsCondition(Op op) {
   }
 }
 
+// Whether the node repeats one character class with no upper bound.
+bool IsOpenRun(const Node* n) {
+  const bool open = n->op == Op::Star || n->op == Op::Plus || (n->op == Op::Repeat && n->max < 0);
+  if (!open) return false;
+  const Node* x = n->sub[0];
+  return x->op == Op::CharClass || x->op == Op::AnyChar || x->op == Op::AnyCharNotNL ||
+         (x->op == Op::Literal && x->runes.size() == 1);
+}
+
+// Whether the items are conditions around exactly one open run.
+bool RunAmongConditions(const std::vector<Node*>& items, std::size_t end) {
+  std::size_t runs = 0;
+  for (std::size_t k = 0; k < end; ++k) {
+    if (IsOpenRun(items[k])) {
+      ++runs;
+    } else if (!IsCondition(items[k]->op)) {
+      return false;
+    }
+  }
+  return runs == 1;
+}
+
 }  // namespace
 
 std::optional<SuffixLiteral> FindSuffixLiteral(Tree& tree, const Node* simplified) {
@@ -47,35 +69,53 @@ std::optional<SuffixLiteral> FindSuffixLiteral(Tree& tree, const Node* simplifie
   if (std::ranges::find(last->runes, RuneError) != last->runes.end()) return std::nullopt;
   std::string literal;
   for (Rune r : last->runes) utf8::AppendRune(literal, r);
+  const bool runBefore = RunAmongConditions(items, i);
   if (i + 1 < items.size()) {
     return SuffixLiteral{literal, CompileReversed(simplified), literal.size(),
-                         Prefilter::ForLiteral(literal)};
+                         Prefilter::ForLiteral(literal), runBefore};
   }
   Node* prefix = tree.make(Op::Concat, simplified->flags);
   prefix->sub.assign(items.begin(), items.end() - 1);
-  return SuffixLiteral{literal, CompileReversed(prefix), 0, Prefilter::ForLiteral(literal)};
+  return SuffixLiteral{literal, CompileReversed(prefix), 0, Prefilter::ForLiteral(literal),
+                       runBefore};
 }
 
-Dfa::Outcome SuffixMatchTest(const SuffixLiteral& suffix, Dfa& reversedPrefix,
-                             std::string_view text, std::size_t pos) {
+namespace {
+
+// The copies in turn, each read backwards (down to pos) until one is the
+// end of a match: the start the reading gives (the smallest, or with
+// `earliest` the first it meets), or why there is none.
+SuffixStartHit FromCopies(const SuffixLiteral& suffix, Dfa& reversedPrefix, std::string_view text,
+                          std::size_t pos, bool earliest) {
   const std::int64_t before = reversedPrefix.scanned();
   std::size_t misses = 0;
   for (std::size_t from = pos; from <= text.size();) {
     const std::size_t at = suffix.scan.Next(text, from);
-    if (at == std::string_view::npos) return Dfa::Outcome::NoMatch;
+    if (at == std::string_view::npos) return {Dfa::Outcome::NoMatch};
     const Dfa::Result start = reversedPrefix.searchReverse(
-        text, static_cast<int>(pos), static_cast<int>(at + suffix.readFrom), true);
-    if (start.outcome != Dfa::Outcome::NoMatch) {
-      return start.outcome == Dfa::Outcome::Match ? Dfa::Outcome::Match : Dfa::Outcome::Failed;
-    }
+        text, static_cast<int>(pos), static_cast<int>(at + suffix.readFrom), earliest);
+    if (start.outcome == Dfa::Outcome::Match) return {Dfa::Outcome::Match, start.pos};
+    if (start.outcome != Dfa::Outcome::NoMatch) return {Dfa::Outcome::Failed};
     from = at + 1;
     const auto passed = static_cast<std::int64_t>(from - pos);
     if (TooDense(++misses, from - pos) ||
         reversedPrefix.scanned() - before > SuffixBackAllowance + SuffixBackPerByte * passed) {
-      return Dfa::Outcome::Failed;
+      return {Dfa::Outcome::Failed};
     }
   }
-  return Dfa::Outcome::NoMatch;
+  return {Dfa::Outcome::NoMatch};
+}
+
+}  // namespace
+
+SuffixStartHit SuffixStart(const SuffixLiteral& suffix, Dfa& reversed, std::string_view text,
+                           std::size_t pos) {
+  return FromCopies(suffix, reversed, text, pos, false);
+}
+
+Dfa::Outcome SuffixMatchTest(const SuffixLiteral& suffix, Dfa& reversedPrefix,
+                             std::string_view text, std::size_t pos) {
+  return FromCopies(suffix, reversedPrefix, text, pos, true).outcome;
 }
 
 }  // namespace regexp::detail

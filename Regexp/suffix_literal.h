@@ -27,6 +27,11 @@ struct SuffixLiteral {
   Prog reversedPrefix;
   std::size_t readFrom = 0;
   Prefilter scan;  // finds the literal
+  // What comes before the literal is one repetition of a class with no
+  // upper bound, with conditions only around it (`\w+eth\b`): searches
+  // for the match's bounds may then start from the literal too (see
+  // SuffixStart).
+  bool runBefore = false;
 };
 
 // The last literal of the top-level sequence of the simplified tree, when
@@ -53,6 +58,25 @@ std::optional<SuffixLiteral> FindSuffixLiteral(Tree& tree, const Node* simplifie
 // that the whole test stays linear.
 Dfa::Outcome SuffixMatchTest(const SuffixLiteral& suffix, Dfa& reversedPrefix,
                              std::string_view text, std::size_t pos);
+
+// For a suffix with runBefore: the smallest start of a match at or after
+// pos (outcome Match), found from the first copy of the literal that some
+// match ends with; NoMatch when none; Failed when the copies turn out a
+// poor way to tell (as for SuffixMatchTest).
+//
+// Why the start is the leftmost match's. Let p be that first copy and s
+// the smallest start of a match ending with it. A match [s', e) that
+// begins before s ends with a later copy c: [s', c) is then one run of the
+// class, and so is [s', p) within it, longer than [s, p); the conditions
+// around the run hold at s' and p as they do for the matches that begin
+// or end there. So [s', p + |literal|) matches too, and s would not be the
+// smallest.
+struct SuffixStartHit {
+  Dfa::Outcome outcome;
+  int start = -1;
+};
+SuffixStartHit SuffixStart(const SuffixLiteral& suffix, Dfa& reversed, std::string_view text,
+                           std::size_t pos);
 
 inline constexpr std::int64_t SuffixBackPerByte = 4;
 inline constexpr std::int64_t SuffixBackAllowance = 1024;

@@ -119,6 +119,60 @@ TEST(SuffixLiteralTest, MatchTestsAgreeWithTheMachine) {
   }
 }
 
+// Where one repetition of a class comes before the literal, searches for
+// the bounds start from the literal too: which patterns, and every
+// operation against the machine where copies end no match, end one that a
+// longer match through a later copy contains, or lie in long runs.
+TEST(SuffixLiteralTest, SearchesForBoundsAgreeWithTheMachine) {
+  const struct {
+    const char* pattern;
+    bool runBefore;
+  } rows[] = {
+      {"\\w+eth\\b", true},
+      {"[a-z]+ing", true},
+      {"\\w*ing", true},
+      {"\\w+?ing", true},
+      {"\\b\\w+ed\\b", true},
+      {"[^ ]+ing", true},
+      {".+Jesus", true},
+      {"(?s).*z", true},
+      {"[a-z]+\\bing", true},
+      {"(?m)^.+:$", true},
+      {"\\w{2,}ly$", false},  // read as a class, then a run
+      {"\\w+(?:ab|c)ing", false},
+      {"\\w+\\W\\w+ing", false},
+      {"\\w{2,5}ing", false},
+      {"(\\w+)ing", false},
+  };
+  std::string run(2000, 'e');
+  const std::vector<std::string> texts = {
+      "",
+      "eth",
+      "seth sethe setheth sethethx eth-eth",
+      "singing kings ring ringing\nthing\ning",
+      "ethethx eth ethe",
+      run + "th" + run + "eth " + run + "thing",
+      "he saith unto them, Lo, Jesus; and Jesus wept\nz z\nzz",
+      "abc bcd bbcd aabd acd 12:34ing 1:ing",
+      "costly early only\nholy: x:\n:",
+      "s\x86ing \xE2ing \xFFly \xF0\x9F\x98\x80"
+      "eth",
+  };
+  for (const auto& row : rows) {
+    for (const bool longest : {false, true}) {
+      const auto re = MustCompile(row.pattern, Perl, longest);
+      ASSERT_TRUE(re) << row.pattern;
+      const detail::SuffixLiteral* suffix = detail::SearchPlan::Of(*re).suffix();
+      ASSERT_NE(suffix, nullptr) << row.pattern;
+      EXPECT_EQ(suffix->runBefore, row.runBefore) << row.pattern;
+      for (std::size_t t = 0; t < texts.size(); ++t) {
+        EXPECT_EQ(FirstExecutorDifference(*re, texts[t], "<$0>"), "")
+            << row.pattern << (longest ? " longest" : "") << ", text " << t;
+      }
+    }
+  }
+}
+
 // The test itself: it answers where the copies tell, and gives up where
 // copies the part before cannot reach lie close together, or where the
 // backward readings from them would read the text back many times.
