@@ -431,7 +431,7 @@ Verdict WithInnerLiteral(const Record& rec, Machine& m, Scratch& scratch, std::s
 // the bounds are wanted and a run of one class comes before the literal,
 // the smallest start found from the first copy that ends a match is the
 // leftmost match's, whose end the anchored DFA then finds. Nothing when the
-// copies gave up (for the rest of the operation, when bounds are wanted).
+// copies gave up (see SuffixTally for when the operation stops trying).
 Verdict WithSuffixLiteral(const Record& rec, Machine& m, Scratch& scratch, std::string_view text,
                           int pos, std::span<int> caps) {
   const SearchPlan& plan = *rec.plan;
@@ -443,13 +443,12 @@ Verdict WithSuffixLiteral(const Record& rec, Machine& m, Scratch& scratch, std::
     if (outcome == Dfa::Outcome::Failed) return std::nullopt;
     return outcome == Dfa::Outcome::Match;
   }
-  if (!suffix->runBefore || scratch.suffixGaveWay()) return std::nullopt;
+  SuffixTally& tally = scratch.suffixes();
+  if (!suffix->runBefore || tally.gaveWay) return std::nullopt;
   const SuffixStartHit hit = SuffixStart(*suffix, SuffixDfa(m, plan), text, from);
   if (hit.outcome == Dfa::Outcome::NoMatch) return false;
-  if (hit.outcome != Dfa::Outcome::Match) {
-    scratch.suffixGaveWay() = true;
-    return std::nullopt;
-  }
+  tally.Note(hit.outcome != Dfa::Outcome::Match);
+  if (hit.outcome != Dfa::Outcome::Match) return std::nullopt;
   const Dfa::Result end = ForwardDfa(m, rec, plan).searchForward(text, hit.start, true, false);
   if (end.outcome != Dfa::Outcome::Match) return std::nullopt;
   return Bounded(rec, m, text, hit.start, end.pos, caps);

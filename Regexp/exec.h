@@ -99,9 +99,9 @@ class Scratch {
   ClassRun::Tally& classRuns() { return classRuns_; }
   // How the operation's searches through the inner literal have fared.
   InnerTally& inners() { return inners_; }
-  // Whether a search from the literal that ends the pattern gave up in
-  // this operation, which then leaves its searches to the DFA.
-  bool& suffixGaveWay() { return suffixGaveWay_; }
+  // How the operation's searches from the literal that ends the pattern
+  // have fared.
+  SuffixTally& suffixes() { return suffixes_; }
 
  private:
   const Record* rec_;
@@ -109,7 +109,7 @@ class Scratch {
   Dfa::StartTally starts_;
   ClassRun::Tally classRuns_;
   InnerTally inners_;
-  bool suffixGaveWay_ = false;
+  SuffixTally suffixes_;
 };
 
 // Searches a text in memory from byte `pos` (0 <= pos <= length; conditions

@@ -78,6 +78,20 @@ struct SuffixStartHit {
 SuffixStartHit SuffixStart(const SuffixLiteral& suffix, Dfa& reversed, std::string_view text,
                            std::size_t pos);
 
+// How one operation's searches for bounds through the suffix have fared: a
+// search whose copies give up reads on with the DFA; once more than one in
+// four have given up (after a few), the operation leaves them all to it.
+struct SuffixTally {
+  std::int64_t found = 0;
+  std::int64_t failed = 0;
+  bool gaveWay = false;
+  void Note(bool failedNow) {
+    (failedNow ? failed : found) += 1;
+    if (failed >= SuffixFailuresToCheck && 4 * failed > found + failed) gaveWay = true;
+  }
+  static constexpr std::int64_t SuffixFailuresToCheck = 4;
+};
+
 inline constexpr std::int64_t SuffixBackPerByte = 4;
 inline constexpr std::int64_t SuffixBackAllowance = 1024;
 

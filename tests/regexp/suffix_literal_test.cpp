@@ -128,20 +128,11 @@ TEST(SuffixLiteralTest, SearchesForBoundsAgreeWithTheMachine) {
     const char* pattern;
     bool runBefore;
   } rows[] = {
-      {"\\w+eth\\b", true},
-      {"[a-z]+ing", true},
-      {"\\w*ing", true},
-      {"\\w+?ing", true},
-      {"\\b\\w+ed\\b", true},
-      {"[^ ]+ing", true},
-      {".+Jesus", true},
-      {"(?s).*z", true},
-      {"[a-z]+\\bing", true},
-      {"(?m)^.+:$", true},
-      {"\\w{2,}ly$", false},  // read as a class, then a run
-      {"\\w+(?:ab|c)ing", false},
-      {"\\w+\\W\\w+ing", false},
-      {"\\w{2,5}ing", false},
+      {"\\w+eth\\b", true},       {"[a-z]+ing", true},       {"\\w*ing", true},
+      {"\\w+?ing", true},         {"\\b\\w+ed\\b", true},    {"[^ ]+ing", true},
+      {".+Jesus", true},          {"(?s).*z", true},         {"[a-z]+\\bing", true},
+      {"(?m)^.+:$", true},        {"\\w{2,}ly$", false},  // read as a class, then a run
+      {"\\w+(?:ab|c)ing", false}, {"\\w+\\W\\w+ing", false}, {"\\w{2,5}ing", false},
       {"(\\w+)ing", false},
   };
   std::string run(2000, 'e');
@@ -155,6 +146,13 @@ TEST(SuffixLiteralTest, SearchesForBoundsAgreeWithTheMachine) {
       "he saith unto them, Lo, Jesus; and Jesus wept\nz z\nzz",
       "abc bcd bbcd aabd acd 12:34ing 1:ing",
       "costly early only\nholy: x:\n:",
+      // Copies that end no match, close together, before the matches: the
+      // searches give up on the copies, then the operation does.
+      [] {
+        std::string t;
+        for (int i = 0; i < 200; ++i) t += i < 120 ? "ethe " : "seth singing ";
+        return t;
+      }(),
       "s\x86ing \xE2ing \xFFly \xF0\x9F\x98\x80"
       "eth",
   };
