@@ -2,11 +2,12 @@
 // those operations (does the pattern match anywhere?), and the character
 // reader over a string. Texts in memory go to the fastest executor that gives
 // the machine's answer: a substring scan for literal patterns, runs of
-// character classes for patterns made of them, the lazy DFA for whether and
-// where a match lies (forward for its end, backward for its start), then the
-// one-pass table, the backtracker or the machine over the match alone for
-// its groups. A reader's text, a forced switch and a DFA that gave up go to
-// the machine over the whole search.
+// character classes for patterns made of them, a required literal inside
+// the pattern or at its end found first and read back from, the lazy DFA for
+// whether and where a match lies (forward for its end, backward for its
+// start), then the one-pass table, the backtracker or the machine over the
+// match alone for its groups. A reader's text, a forced switch and a DFA that
+// gave up go to the machine over the whole search.
 #include "Regexp/exec.h"
 
 #include <algorithm>

@@ -154,6 +154,24 @@ PairKernel KernelOf(const PairScan& pair) {
     const std::array<std::uint8_t, 4> bytes = KeyBytes(pair.keys[k], kernel.fold);
     std::copy(bytes.begin(), bytes.end(), kernel.keys[k]);
   }
+  if (kernel.keyCount >= 3 && kernel.keyCount <= 8) {
+    kernel.nibbles = true;
+    for (std::size_t k = 0; k < kernel.keyCount; ++k) {
+      const auto bit = static_cast<std::uint8_t>(1U << (k % 8));
+      const PairKey& key = pair.keys[k];
+      for (const std::uint8_t a : {key.a1, key.a2}) {
+        kernel.lowA[a & 0x0F] |= bit;
+        kernel.highA[a >> 4] |= bit;
+      }
+      for (const std::uint8_t b : {key.b1, key.b2}) {
+        kernel.lowB[b & 0x0F] |= bit;
+        kernel.highB[b >> 4] |= bit;
+      }
+    }
+    for (std::uint8_t* table : {kernel.lowA, kernel.highA, kernel.lowB, kernel.highB}) {
+      for (std::size_t i = 16; i < 64; ++i) table[i] = table[i % 16];
+    }
+  }
   // Beyond eight, the kernels test all sixteen: the rest repeat the first.
   if (kernel.keyCount > 8) {
     for (std::size_t k = kernel.keyCount; k < MaxVectorKeys; ++k) {

@@ -31,12 +31,25 @@ struct Avx2 {
   static std::uint64_t Bits(Hits h) {
     return static_cast<std::uint32_t>(_mm256_movemask_epi8(h));
   }
+  static Vec And(Vec x, Vec y) { return _mm256_and_si256(x, y); }
+  static Vec Table(const std::uint8_t* repeated) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(repeated));
+  }
+  static Vec Look(Vec table, Vec halves) { return _mm256_shuffle_epi8(table, halves); }
+  static Vec LowHalves(Vec x) { return _mm256_and_si256(x, _mm256_set1_epi8(0x0F)); }
+  static Vec HighHalves(Vec x) {
+    return _mm256_and_si256(_mm256_srli_epi16(x, 4), _mm256_set1_epi8(0x0F));
+  }
+  static Hits NonZero(Vec x) {
+    return _mm256_xor_si256(_mm256_cmpeq_epi8(x, _mm256_setzero_si256()), _mm256_set1_epi8(-1));
+  }
 };
 
 }  // namespace
 
 std::size_t avx2::FindPair(const PairKernel& pair, const unsigned char* text, std::size_t size,
                            std::size_t& at) {
+  if (pair.nibbles) return FindPairNibbles<Avx2>(pair, text, size, at);
   return FindPairWith<Avx2>(pair, text, size, at);
 }
 

@@ -31,12 +31,21 @@ struct Avx512 {
   static Hits None() { return 0; }
   static bool Any(Hits h) { return h != 0; }
   static std::uint64_t Bits(Hits h) { return h; }
+  static Vec And(Vec x, Vec y) { return _mm512_and_si512(x, y); }
+  static Vec Table(const std::uint8_t* repeated) { return _mm512_loadu_si512(repeated); }
+  static Vec Look(Vec table, Vec halves) { return _mm512_shuffle_epi8(table, halves); }
+  static Vec LowHalves(Vec x) { return _mm512_and_si512(x, _mm512_set1_epi8(0x0F)); }
+  static Vec HighHalves(Vec x) {
+    return _mm512_and_si512(_mm512_srli_epi16(x, 4), _mm512_set1_epi8(0x0F));
+  }
+  static Hits NonZero(Vec x) { return _mm512_test_epi8_mask(x, x); }
 };
 
 }  // namespace
 
 std::size_t avx512::FindPair(const PairKernel& pair, const unsigned char* text,
                              std::size_t size, std::size_t& at) {
+  if (pair.nibbles) return FindPairNibbles<Avx512>(pair, text, size, at);
   return FindPairWith<Avx512>(pair, text, size, at);
 }
 

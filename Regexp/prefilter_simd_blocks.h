@@ -166,6 +166,29 @@ std::size_t FindPairManyKeys(const PairKernel& pair, const unsigned char* text, 
   });
 }
 
+// The keys by the halves of each side's byte (see PairKernel::nibbles),
+// for widths that look bytes up in a table of sixteen: two look-ups and an
+// AND per side, whatever the number of keys.
+template <class V>
+std::size_t FindPairNibbles(const PairKernel& pair, const unsigned char* text, std::size_t size,
+                            std::size_t& at) {
+  const typename V::Vec lowA = V::Table(pair.lowA);
+  const typename V::Vec highA = V::Table(pair.highA);
+  const typename V::Vec lowB = V::Table(pair.lowB);
+  const typename V::Vec highB = V::Table(pair.highB);
+  const unsigned char* a = text + pair.offsetA;
+  const unsigned char* b = text + pair.offsetB;
+  return ScanBlocks<V>(at, size, pair.offsetB, a, [&](std::size_t i) {
+    const typename V::Vec va = V::Load(a + i);
+    const typename V::Vec vb = V::Load(b + i);
+    const typename V::Vec bucketsA =
+        V::And(V::Look(lowA, V::LowHalves(va)), V::Look(highA, V::HighHalves(va)));
+    const typename V::Vec bucketsB =
+        V::And(V::Look(lowB, V::LowHalves(vb)), V::Look(highB, V::HighHalves(vb)));
+    return V::NonZero(V::And(bucketsA, bucketsB));
+  });
+}
+
 // One loop per key count and kind, so that the comparisons unroll.
 template <class V, Fold F>
 std::size_t FindPairFold(const PairKernel& pair, const unsigned char* text, std::size_t size,
