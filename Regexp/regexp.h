@@ -249,7 +249,9 @@ class Regexp : public std::enable_shared_from_this<Regexp> {
   // The same matches as a lazy range, for range-for and <ranges>. It
   // allocates nothing per match, where the Index forms above make a list of
   // positions for each: over a text with a match every few bytes, walking
-  // the range often takes little more than half their time.
+  // the range often takes little more than half their time. The range reads
+  // the text as the walk goes, and its matches' texts are views of it: keep
+  // it alive and unchanged until the walk ends.
   //
   //   for (const regexp::Match& m : re->Matches(text)) use(m.start, m.text);
   //   for (const regexp::Match& m : re->Matches(text, {.groups = true, .limit = 10}))
