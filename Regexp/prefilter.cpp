@@ -115,7 +115,7 @@ bool BytesFit(const char* at, const char* a, const char* b, std::size_t n) {
 // only the characters whose choices differ in more than one byte
 // (MixedChars, found once when the prefilter is built) are then read again
 // as a whole.
-bool LiteralAt(const Literal& lit, std::span<const MixedChar> mixed, const unsigned char* text,
+bool LiteralAt(const Literal& lit, const std::vector<MixedChar>& mixed, const unsigned char* text,
                std::size_t size, std::size_t pos) {
   const std::size_t n = lit.bytes.size();
   if (n > size - pos) return false;
@@ -136,8 +136,10 @@ bool LiteralAt(const Literal& lit, std::span<const MixedChar> mixed, const unsig
 
 bool Prefilter::Accept(const unsigned char* text, std::size_t size, std::size_t pos) const {
   if (!s_.verify) return true;
-  for (std::size_t i = 0; i < s_.literals.size(); ++i) {
-    if (LiteralAt(s_.literals[i], mixed_[i], text, size, pos)) return true;
+  const Literal* literals = s_.literals.data();
+  const std::vector<MixedChar>* mixed = mixed_.data();
+  for (std::size_t i = 0, n = s_.literals.size(); i < n; ++i) {
+    if (LiteralAt(literals[i], mixed[i], text, size, pos)) return true;
   }
   return false;
 }

@@ -153,7 +153,7 @@ class Prefilter {
 // Whether a literal fits the text at pos (and does not run off its end).
 // `mixed` are the literal's characters whose spellings differ in more than
 // one byte (MixedChars of it).
-bool LiteralAt(const Literal& lit, std::span<const MixedChar> mixed, const unsigned char* text,
+bool LiteralAt(const Literal& lit, const std::vector<MixedChar>& mixed, const unsigned char* text,
                std::size_t size, std::size_t pos);
 
 }  // namespace regexp::detail

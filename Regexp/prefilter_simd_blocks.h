@@ -145,8 +145,9 @@ std::size_t FindPairKeys(const PairKernel& pair, const unsigned char* text, std:
 
 // Sixteen keys, compared with from their widest blocks in memory (see
 // PairKernel::wideKeys) rather than from registers set up on each call.
+// Out of line, as FindPairNibbles.
 template <class V, Fold F>
-std::size_t FindPairManyKeys(const PairKernel& pair, const unsigned char* text, std::size_t size,
+[[gnu::noinline]] std::size_t FindPairManyKeys(const PairKernel& pair, const unsigned char* text, std::size_t size,
                              std::size_t& at) {
   const unsigned char* wide = pair.wideKeys.data();
   const auto key = [wide](std::size_t k, std::size_t j) {
@@ -168,9 +169,10 @@ std::size_t FindPairManyKeys(const PairKernel& pair, const unsigned char* text, 
 
 // The keys by the halves of each side's byte (see PairKernel::nibbles),
 // for widths that look bytes up in a table of sixteen: two look-ups and an
-// AND per side, whatever the number of keys.
+// AND per side, whatever the number of keys. Kept out of line, so that the
+// dispatch to the other kernels stays lean.
 template <class V>
-std::size_t FindPairNibbles(const PairKernel& pair, const unsigned char* text, std::size_t size,
+[[gnu::noinline]] std::size_t FindPairNibbles(const PairKernel& pair, const unsigned char* text, std::size_t size,
                             std::size_t& at) {
   const typename V::Vec lowA = V::Table(pair.lowA);
   const typename V::Vec highA = V::Table(pair.highA);
