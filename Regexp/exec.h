@@ -45,9 +45,10 @@ class SearchPlan {
   const RuneClasses& classes() const;
   const Prog& reverse() const;
   const InnerLiteral* inner() const;
-  // The literal that ends the pattern, for match tests; null when there is
-  // an inner literal or a prefilter that sees more than first bytes, which
-  // serve such tests better.
+  // The literal that ends the pattern, for match tests and, where one run
+  // of a class comes before it, searches for bounds; null when there is an
+  // inner literal or a prefilter that sees more than first bytes, which
+  // serve such searches better.
   const SuffixLiteral* suffix() const;
   const Backtracker::AsciiSets& asciiSets() const;
   // The class runs when the pattern is made of runs of character classes

@@ -32,12 +32,9 @@ Prefilter Prefilter::ForLiteral(const std::string& literal) {
   return Prefilter(std::move(*SelectScan(std::move(starts))));
 }
 
-Prefilter::Prefilter(Selection selection)
-    : s_(std::move(selection)), rangeKernel_(simd::RangesOf(s_.plan)) {
-  for (const PairScan& pair : s_.plan.pairScans) pairKernels_.push_back(simd::KernelOf(pair));
-  for (const Literal& lit : s_.literals) mixed_.push_back(MixedChars(lit));
-}
+namespace {
 
+// The literal's MixedChars, from its lead marks.
 std::vector<MixedChar> MixedChars(const Literal& lit) {
   std::vector<MixedChar> mixed;
   if (!lit.folded) return mixed;
@@ -50,6 +47,14 @@ std::vector<MixedChar> MixedChars(const Literal& lit) {
     i = end - 1;
   }
   return mixed;
+}
+
+}  // namespace
+
+Prefilter::Prefilter(Selection selection)
+    : s_(std::move(selection)), rangeKernel_(simd::RangesOf(s_.plan)) {
+  for (const PairScan& pair : s_.plan.pairScans) pairKernels_.push_back(simd::KernelOf(pair));
+  for (const Literal& lit : s_.literals) mixed_.push_back(MixedChars(lit));
 }
 
 bool Prefilter::Exact() const {

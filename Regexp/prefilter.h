@@ -13,7 +13,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -32,9 +31,6 @@ struct MixedChar {
   std::uint32_t at;
   std::uint32_t length;
 };
-
-// The literal's MixedChars, from its lead marks.
-std::vector<MixedChar> MixedChars(const Literal& lit);
 
 class Prefilter {
  public:

@@ -157,7 +157,7 @@ PairKernel KernelOf(const PairScan& pair) {
   if (kernel.keyCount >= 3 && kernel.keyCount <= 8) {
     kernel.nibbles = true;
     for (std::size_t k = 0; k < kernel.keyCount; ++k) {
-      const auto bit = static_cast<std::uint8_t>(1U << (k % 8));
+      const auto bit = static_cast<std::uint8_t>(1U << k);
       const PairKey& key = pair.keys[k];
       for (const std::uint8_t a : {key.a1, key.a2}) {
         kernel.lowA[a & 0x0F] |= bit;

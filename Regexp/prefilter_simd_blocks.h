@@ -117,18 +117,19 @@ typename V::Hits SideHits(typename V::Hits within, typename V::Vec v, typename V
     if constexpr (First) return V::Eq(x, y);
     else return V::EqWithin(within, x, y);
   };
-  if constexpr (F == Fold::OneBit) return eq(V::OrBytes(v, k1), k0);
-  else if constexpr (F == Fold::Two) return V::Or(eq(v, k0), eq(v, k1));
-  else return eq(v, k0);
+  if constexpr (F == Fold::OneBit)
+    return eq(V::OrBytes(v, k1), k0);
+  else if constexpr (F == Fold::Two)
+    return V::Or(eq(v, k0), eq(v, k1));
+  else
+    return eq(v, k0);
 }
 
-template <class V, std::size_t K, Fold F>
-std::size_t FindPairKeys(const PairKernel& pair, const unsigned char* text, std::size_t size,
-                         std::size_t& at) {
-  typename V::Vec keys[K][4];
-  for (std::size_t k = 0; k < K; ++k) {
-    for (std::size_t j = 0; j < 4; ++j) keys[k][j] = V::Splat(pair.keys[k][j]);
-  }
+// The pair scan over K keys, key(k, j) giving the vector of key k's j-th
+// byte (as PairKernel holds them).
+template <class V, std::size_t K, Fold F, class Key>
+std::size_t ScanPairKeys(const PairKernel& pair, const unsigned char* text, std::size_t size,
+                         std::size_t& at, const Key& key) {
   const unsigned char* a = text + pair.offsetA;
   const unsigned char* b = text + pair.offsetB;
   return ScanBlocks<V>(at, size, pair.offsetB, a, [&](std::size_t i) {
@@ -136,30 +137,6 @@ std::size_t FindPairKeys(const PairKernel& pair, const unsigned char* text, std:
     const typename V::Vec vb = V::Load(b + i);
     typename V::Hits hits = V::None();
     for (std::size_t k = 0; k < K; ++k) {
-      const auto sideA = SideHits<V, F, true>(V::None(), va, keys[k][0], keys[k][1]);
-      hits = V::Or(hits, SideHits<V, F, false>(sideA, vb, keys[k][2], keys[k][3]));
-    }
-    return hits;
-  });
-}
-
-// Sixteen keys, compared with from their widest blocks in memory (see
-// PairKernel::wideKeys) rather than from registers set up on each call.
-// Out of line, as FindPairNibbles.
-template <class V, Fold F>
-[[gnu::noinline]] std::size_t FindPairManyKeys(const PairKernel& pair, const unsigned char* text, std::size_t size,
-                             std::size_t& at) {
-  const unsigned char* wide = pair.wideKeys.data();
-  const auto key = [wide](std::size_t k, std::size_t j) {
-    return V::Load(wide + (k * 4 + j) * PairKernel::WideBlock);
-  };
-  const unsigned char* a = text + pair.offsetA;
-  const unsigned char* b = text + pair.offsetB;
-  return ScanBlocks<V>(at, size, pair.offsetB, a, [&](std::size_t i) {
-    const typename V::Vec va = V::Load(a + i);
-    const typename V::Vec vb = V::Load(b + i);
-    typename V::Hits hits = V::None();
-    for (std::size_t k = 0; k < MaxVectorKeys; ++k) {
       const auto sideA = SideHits<V, F, true>(V::None(), va, key(k, 0), key(k, 1));
       hits = V::Or(hits, SideHits<V, F, false>(sideA, vb, key(k, 2), key(k, 3)));
     }
@@ -167,13 +144,38 @@ template <class V, Fold F>
   });
 }
 
+// Up to eight keys, splat into registers once per call.
+template <class V, std::size_t K, Fold F>
+std::size_t FindPairKeys(const PairKernel& pair, const unsigned char* text, std::size_t size,
+                         std::size_t& at) {
+  typename V::Vec keys[K][4];
+  for (std::size_t k = 0; k < K; ++k) {
+    for (std::size_t j = 0; j < 4; ++j) keys[k][j] = V::Splat(pair.keys[k][j]);
+  }
+  return ScanPairKeys<V, K, F>(pair, text, size, at,
+                               [&keys](std::size_t k, std::size_t j) { return keys[k][j]; });
+}
+
+// Sixteen keys, compared with from their widest blocks in memory (see
+// PairKernel::wideKeys) rather than from registers set up on each call.
+// Out of line, as FindPairNibbles.
+template <class V, Fold F>
+[[gnu::noinline]] std::size_t FindPairManyKeys(const PairKernel& pair, const unsigned char* text,
+                                               std::size_t size, std::size_t& at) {
+  const unsigned char* wide = pair.wideKeys.data();
+  return ScanPairKeys<V, MaxVectorKeys, F>(
+      pair, text, size, at, [wide](std::size_t k, std::size_t j) {
+        return V::Load(wide + (k * 4 + j) * PairKernel::WideBlock);
+      });
+}
+
 // The keys by the halves of each side's byte (see PairKernel::nibbles),
 // for widths that look bytes up in a table of sixteen: two look-ups and an
 // AND per side, whatever the number of keys. Kept out of line, so that the
 // dispatch to the other kernels stays lean.
 template <class V>
-[[gnu::noinline]] std::size_t FindPairNibbles(const PairKernel& pair, const unsigned char* text, std::size_t size,
-                            std::size_t& at) {
+[[gnu::noinline]] std::size_t FindPairNibbles(const PairKernel& pair, const unsigned char* text,
+                                              std::size_t size, std::size_t& at) {
   const typename V::Vec lowA = V::Table(pair.lowA);
   const typename V::Vec highA = V::Table(pair.highA);
   const typename V::Vec lowB = V::Table(pair.lowB);
@@ -183,11 +185,11 @@ template <class V>
   return ScanBlocks<V>(at, size, pair.offsetB, a, [&](std::size_t i) {
     const typename V::Vec va = V::Load(a + i);
     const typename V::Vec vb = V::Load(b + i);
-    const typename V::Vec bucketsA =
+    const typename V::Vec keysA =
         V::And(V::Look(lowA, V::LowHalves(va)), V::Look(highA, V::HighHalves(va)));
-    const typename V::Vec bucketsB =
+    const typename V::Vec keysB =
         V::And(V::Look(lowB, V::LowHalves(vb)), V::Look(highB, V::HighHalves(vb)));
-    return V::NonZero(V::And(bucketsA, bucketsB));
+    return V::NonZero(V::And(keysA, keysB));
   });
 }
 

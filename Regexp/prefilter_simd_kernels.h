@@ -38,15 +38,14 @@ struct PairKernel {
   // cost a short search more than its scan.
   std::vector<std::uint8_t> wideKeys;  // MaxVectorKeys * 4 * WideBlock bytes
   static constexpr std::size_t WideBlock = 64;
-  // From three keys on, for the kernels that can look bytes up in a table
-  // of sixteen (AVX2, AVX-512): each key's bit (key k in bucket k % 8) in a
-  // table by low and by high half of each byte it accepts at either side.
-  // A byte at a side holds a bucket's bit in both of its halves' entries
-  // when it may be that side of one of the bucket's keys; a start holds
-  // it at both sides when it may begin one of them. With one byte per side
-  // and one key per bucket this is the key itself; otherwise a few more
-  // starts stop, never fewer. Each table of sixteen is repeated over the
-  // widest block, as the kernels load it.
+  // Three to eight keys, for the kernels that can look bytes up in a table
+  // of sixteen (AVX2, AVX-512): key k's bit in a table by low and by high
+  // half of each byte it accepts at either side. A byte at a side holds
+  // the bit in both of its halves' entries when it may be that side of the
+  // key; a start holds it at both sides when it may begin the key. With one
+  // byte per side this is the key itself; with two (a letter in either
+  // case) a few more starts stop, never fewer. Each table of sixteen is
+  // repeated over the widest block, as the kernels load it.
   bool nibbles = false;
   std::uint8_t lowA[64] = {}, highA[64] = {}, lowB[64] = {}, highB[64] = {};
 };

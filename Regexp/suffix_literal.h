@@ -1,12 +1,14 @@
 // A literal that ends the pattern after a part that may read its bytes
-// (`[a-zA-Z]+ing`, `\w+ment`), for match tests. Every match ends with a
-// copy of the literal, and any start from which the part before the literal
-// reaches a copy makes a match: a match test finds the copies and reads
-// backwards from each, instead of reading the whole text before the first
-// match forwards.
+// (`[a-zA-Z]+ing`, `\w+ment`). Every match ends with a copy of the
+// literal, and any start from which the part before the literal reaches a
+// copy makes a match: a match test finds the copies and reads backwards
+// from each, instead of reading the whole text before the first match
+// forwards; where one run of a class comes before the literal, so does a
+// search for the match's bounds (SuffixStart).
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
