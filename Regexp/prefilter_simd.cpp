@@ -177,14 +177,17 @@ PairKernel KernelOf(const PairScan& pair) {
     for (std::size_t k = kernel.keyCount; k < MaxVectorKeys; ++k) {
       std::copy(kernel.keys[0], kernel.keys[0] + 4, kernel.keys[k]);
     }
-    kernel.wideKeys.resize(MaxVectorKeys * 4 * PairKernel::WideBlock);
+    constexpr std::size_t block = PairKernel::WideBlock;
+    std::shared_ptr<std::uint8_t[]> storage(new std::uint8_t[MaxVectorKeys * 4 * block + block]);
+    const auto address = reinterpret_cast<std::uintptr_t>(storage.get());
+    std::uint8_t* wide = storage.get() + (block - address % block) % block;
     for (std::size_t k = 0; k < MaxVectorKeys; ++k) {
       for (std::size_t j = 0; j < 4; ++j) {
-        std::fill_n(kernel.wideKeys.begin() +
-                        static_cast<std::ptrdiff_t>((k * 4 + j) * PairKernel::WideBlock),
-                    PairKernel::WideBlock, kernel.keys[k][j]);
+        std::fill_n(wide + (k * 4 + j) * block, block, kernel.keys[k][j]);
       }
     }
+    kernel.wideKeys = wide;
+    kernel.wideStorage = std::move(storage);
   }
   return kernel;
 }

@@ -162,7 +162,7 @@ std::size_t FindPairKeys(const PairKernel& pair, const unsigned char* text, std:
 template <class V, Fold F>
 [[gnu::noinline]] std::size_t FindPairManyKeys(const PairKernel& pair, const unsigned char* text,
                                                std::size_t size, std::size_t& at) {
-  const unsigned char* wide = pair.wideKeys.data();
+  const unsigned char* wide = pair.wideKeys;
   return ScanPairKeys<V, MaxVectorKeys, F>(
       pair, text, size, at, [wide](std::size_t k, std::size_t j) {
         return V::Load(wide + (k * 4 + j) * PairKernel::WideBlock);

@@ -9,7 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "Regexp/prefilter_select.h"
 
@@ -36,7 +36,13 @@ struct PairKernel {
   // block (the keys past keyCount repeat the first), which the kernel
   // compares with as they are: splatting 64 vectors on every call would
   // cost a short search more than its scan.
-  std::vector<std::uint8_t> wideKeys;  // MaxVectorKeys * 4 * WideBlock bytes
+  // They start on a boundary of WideBlock, so that no load of them spans
+  // two cache lines (which made the kernel's speed depend on where the
+  // allocator put them, by up to a fifth). The storage is shared by the
+  // copies of a kernel and never changes once made, so `wideKeys` stays
+  // valid in each copy.
+  std::shared_ptr<const std::uint8_t[]> wideStorage;
+  const std::uint8_t* wideKeys = nullptr;  // MaxVectorKeys * 4 * WideBlock bytes
   static constexpr std::size_t WideBlock = 64;
   // Three to eight keys, for the kernels that can look bytes up in a table
   // of sixteen (AVX2, AVX-512): key k's bit in a table by low and by high
