@@ -223,9 +223,10 @@ std::optional<MatchBounds> NextLiteral(const Record& rec, const SearchPlan& plan
   const Prefilter* filter = plan.prefilter ? &*plan.prefilter : nullptr;
   if (filter != nullptr && filter->Exact()) {
     for (auto from = static_cast<std::size_t>(pos); from < text.size();) {
-      const std::size_t at = filter->Next(text, from);
+      int fit = -1;
+      const std::size_t at = filter->Next(text, from, fit);
       if (at == std::string_view::npos || at >= text.size()) break;
-      const int length = filter->MatchLengthAtCandidate(text, at, rec.longest);
+      const int length = filter->MatchLengthAtCandidate(text, at, rec.longest, fit);
       if (length >= 0) return MatchBounds{static_cast<int>(at), static_cast<int>(at) + length};
       from = at + 1;
     }

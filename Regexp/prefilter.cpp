@@ -49,12 +49,48 @@ std::vector<MixedChar> MixedChars(const Literal& lit) {
   return mixed;
 }
 
+// The offset, within the shortest literal, at which the literals hold the
+// most different bytes; the first of such offsets. Literals are never
+// empty (a program that can match the empty string has no prefilter).
+std::size_t GateOffset(const std::vector<Literal>& literals) {
+  std::size_t shortest = ~std::size_t{0};
+  for (const Literal& lit : literals) shortest = std::min(shortest, lit.bytes.size());
+  std::size_t best = 0;
+  std::size_t bestCount = 0;
+  for (std::size_t at = 0; at < std::min<std::size_t>(shortest, 16); ++at) {
+    ByteSet seen{};
+    std::size_t count = 0;
+    const auto see = [&](char c) {
+      const auto b = static_cast<unsigned char>(c);
+      if (!Contains(seen, b)) {
+        Insert(seen, b);
+        ++count;
+      }
+    };
+    for (const Literal& lit : literals) {
+      see(lit.bytes[at]);
+      if (lit.folded) see(lit.other[at]);
+    }
+    if (count > bestCount) {
+      best = at;
+      bestCount = count;
+    }
+  }
+  return best;
+}
+
 }  // namespace
 
 Prefilter::Prefilter(Selection selection)
     : s_(std::move(selection)), rangeKernel_(simd::RangesOf(s_.plan)) {
   for (const PairScan& pair : s_.plan.pairScans) pairKernels_.push_back(simd::KernelOf(pair));
   for (const Literal& lit : s_.literals) mixed_.push_back(MixedChars(lit));
+  gateOffset_ = GateOffset(s_.literals);
+  for (const Literal& lit : s_.literals) {
+    const std::string& other = lit.folded ? lit.other : lit.bytes;
+    gates_.push_back({static_cast<std::uint8_t>(lit.bytes[gateOffset_]),
+                      static_cast<std::uint8_t>(other[gateOffset_])});
+  }
 }
 
 bool Prefilter::Exact() const {
@@ -139,22 +175,33 @@ bool LiteralAt(const Literal& lit, const std::vector<MixedChar>& mixed, const un
   return true;
 }
 
-bool Prefilter::Accept(const unsigned char* text, std::size_t size, std::size_t pos) const {
-  if (!s_.verify) return true;
+bool Prefilter::FirstFit(const unsigned char* text, std::size_t size, std::size_t pos,
+                         int& fit) const {
+  if (pos >= size) return false;
   const Literal* literals = s_.literals.data();
   const std::vector<MixedChar>* mixed = mixed_.data();
+  const GateByte* gates = gates_.data();
+  if (gateOffset_ >= size - pos) return false;
+  const unsigned char c = text[pos + gateOffset_];
   for (std::size_t i = 0, n = s_.literals.size(); i < n; ++i) {
-    if (LiteralAt(literals[i], mixed[i], text, size, pos)) return true;
+    if (c != gates[i].a && c != gates[i].b) continue;
+    if (LiteralAt(literals[i], mixed[i], text, size, pos)) {
+      fit = static_cast<int>(i);
+      return true;
+    }
   }
   return false;
 }
 
 int Prefilter::MatchLengthAt(std::string_view text, std::size_t pos, bool longest) const {
-  if (!s_.exact || pos > text.size()) return -1;
+  if (!s_.exact || pos >= text.size()) return -1;
   const auto* data = reinterpret_cast<const unsigned char*>(text.data());
+  if (gateOffset_ >= text.size() - pos) return -1;
+  const unsigned char c = data[pos + gateOffset_];
   int best = -1;
   for (std::size_t i = 0; i < s_.literals.size(); ++i) {
     const Literal& lit = s_.literals[i];
+    if (c != gates_[i].a && c != gates_[i].b) continue;
     if (!LiteralAt(lit, mixed_[i], data, text.size(), pos)) continue;
     const int length = static_cast<int>(lit.bytes.size());
     if (!longest) return length;

@@ -44,7 +44,14 @@ class Prefilter {
 
   // The first position >= from at which a match may begin (its first byte),
   // or std::string_view::npos when there is none. from <= text.size().
-  std::size_t Next(std::string_view text, std::size_t from) const;
+  std::size_t Next(std::string_view text, std::size_t from) const {
+    int fit = -1;
+    return Next(text, from, fit);
+  }
+  // Next, telling also the first literal (in the order MatchLengthAt tries
+  // them) that fits at the position returned, or -1 when the scan did not
+  // check them there.
+  std::size_t Next(std::string_view text, std::size_t from, int& fit) const;
 
   // Whether a candidate shows more than a match's first byte: a literal of
   // two bytes or more, where a byte set shows one.
@@ -73,10 +80,15 @@ class Prefilter {
   // matches there, or the longest one when longest is set), or -1 for none.
   int MatchLengthAt(std::string_view text, std::size_t pos, bool longest) const;
 
-  // MatchLengthAt at a position Next returned: a single literal is known to
-  // be there, since Next reports only places where one fits.
-  int MatchLengthAtCandidate(std::string_view text, std::size_t pos, bool longest) const {
+  // MatchLengthAt at a position Next returned with `fit`: a single literal
+  // is known to be there, since Next reports only places where one fits,
+  // and the first that fits is the match unless the longest is wanted.
+  int MatchLengthAtCandidate(std::string_view text, std::size_t pos, bool longest,
+                             int fit) const {
     if (s_.exact && s_.literals.size() == 1) return static_cast<int>(s_.literals[0].bytes.size());
+    if (s_.exact && fit >= 0 && !longest) {
+      return static_cast<int>(s_.literals[static_cast<std::size_t>(fit)].bytes.size());
+    }
     return MatchLengthAt(text, pos, longest);
   }
 
@@ -126,14 +138,26 @@ class Prefilter {
     mutable std::atomic<std::uint64_t> rareBytes_{0};
   };
 
-  bool Accept(const unsigned char* text, std::size_t size, std::size_t pos) const;
-  std::size_t NextByte(const unsigned char* text, std::size_t size, std::size_t from) const;
-  std::size_t NextByteSet(const unsigned char* text, std::size_t size, std::size_t from) const;
-  std::size_t NextPair(const unsigned char* text, std::size_t size, std::size_t from) const;
+  // Whether a literal fits at pos; `fit` is then the first that does, or
+  // -1 when candidates need no check (a first-byte set's, which the call
+  // then costs nothing).
+  bool Accept(const unsigned char* text, std::size_t size, std::size_t pos, int& fit) const {
+    fit = -1;
+    return !s_.verify || FirstFit(text, size, pos, fit);
+  }
+  bool FirstFit(const unsigned char* text, std::size_t size, std::size_t pos, int& fit) const;
+  // The scans, each setting `fit` as Next does.
+  std::size_t NextByte(const unsigned char* text, std::size_t size, std::size_t from,
+                       int& fit) const;
+  std::size_t NextByteSet(const unsigned char* text, std::size_t size, std::size_t from,
+                          int& fit) const;
+  std::size_t NextPair(const unsigned char* text, std::size_t size, std::size_t from,
+                       int& fit) const;
   std::size_t NextPairFrom(std::size_t choice, bool measure, const unsigned char* text,
-                           std::size_t size, std::size_t from) const;
+                           std::size_t size, std::size_t from, int& fit) const;
   std::size_t MeasurePairs(const unsigned char* text, std::size_t size, std::size_t from) const;
-  std::size_t NextRare(const unsigned char* text, std::size_t size, std::size_t from) const;
+  std::size_t NextRare(const unsigned char* text, std::size_t size, std::size_t from,
+                       int& fit) const;
 
   Selection s_;
   // The block kernels' form of the byte set's ranges, and of each pair
@@ -143,6 +167,17 @@ class Prefilter {
   // For each literal, one for one, the characters whose two spellings
   // differ in more than one byte.
   std::vector<std::vector<MixedChar>> mixed_;
+  // For each literal, one for one, the two spellings of its byte at
+  // gateOffset_ (the same byte twice when it has one): a candidate is
+  // compared with the literals whose byte there it holds only, so that one
+  // of a set of names (`Egypt|Israel|...`) costs one comparison, not one
+  // per name. The offset is the one at which the literals differ most (the
+  // third for `[,;:] [A-Z]`, whose literals share their first two bytes).
+  struct GateByte {
+    std::uint8_t a, b;
+  };
+  std::vector<GateByte> gates_;
+  std::size_t gateOffset_ = 0;
   Hint hint_;
 };
 

@@ -35,63 +35,70 @@ constexpr std::size_t PairMissDistance = 64;
 constexpr std::size_t MeasureAbove = 64 * 1024;
 constexpr std::size_t MeasureBytes = 2048;
 
+// Whether the one literal, without choices, is at `at` (it fits there).
+bool FitsPlain(const unsigned char* at, const Literal& lit, int& fit) {
+  fit = 0;
+  return std::memcmp(at, lit.bytes.data(), lit.bytes.size()) == 0;
+}
+
 }  // namespace
 
-std::size_t Prefilter::Next(std::string_view text, std::size_t from) const {
+std::size_t Prefilter::Next(std::string_view text, std::size_t from, int& fit) const {
+  fit = -1;
   const auto* data = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t size = text.size();
   if (from >= size) return npos;
   switch (s_.plan.scan) {
     case Scan::Byte:
-      return NextByte(data, size, from);
+      return NextByte(data, size, from, fit);
     case Scan::ByteSet:
-      return NextByteSet(data, size, from);
+      return NextByteSet(data, size, from, fit);
     case Scan::Pair:
-      return NextPair(data, size, from);
+      return NextPair(data, size, from, fit);
     case Scan::Rare:
-      if ((hint_.load() & Hint::RareGaveWay) != 0) return NextPair(data, size, from);
-      return NextRare(data, size, from);
+      if ((hint_.load() & Hint::RareGaveWay) != 0) return NextPair(data, size, from, fit);
+      return NextRare(data, size, from, fit);
   }
   return npos;
 }
 
-std::size_t Prefilter::NextByte(const unsigned char* text, std::size_t size,
-                                std::size_t from) const {
+std::size_t Prefilter::NextByte(const unsigned char* text, std::size_t size, std::size_t from,
+                                int& fit) const {
   for (std::size_t at = from; at < size;) {
     const void* found = std::memchr(text + at, s_.plan.byte, size - at);
     if (found == nullptr) break;
     const auto pos = static_cast<std::size_t>(static_cast<const unsigned char*>(found) - text);
-    if (Accept(text, size, pos)) return pos;
+    if (Accept(text, size, pos, fit)) return pos;
     at = pos + 1;
   }
   return npos;
 }
 
 std::size_t Prefilter::NextByteSet(const unsigned char* text, std::size_t size,
-                                   std::size_t from) const {
+                                   std::size_t from, int& fit) const {
   std::size_t at = from;
   if (!s_.plan.ranges.empty()) {
     while (const std::optional<std::size_t> found = simd::FindInRanges(rangeKernel_, text, size, at)) {
-      if (Accept(text, size, *found)) return *found;
+      if (Accept(text, size, *found, fit)) return *found;
       at = *found + 1;
     }
   }
   for (; at < size; ++at) {
-    if (s_.plan.InSet(text[at]) && Accept(text, size, at)) return at;
+    if (s_.plan.InSet(text[at]) && Accept(text, size, at, fit)) return at;
   }
   return npos;
 }
 
 // The first search of a large text measures which pair of offsets suits
 // texts like it; later searches start with that pair.
-std::size_t Prefilter::NextPair(const unsigned char* text, std::size_t size,
-                                std::size_t from) const {
+std::size_t Prefilter::NextPair(const unsigned char* text, std::size_t size, std::size_t from,
+                                int& fit) const {
   const std::uint8_t hint = hint_.load();
   std::size_t choice = hint & Hint::Choice;
   if ((hint & Hint::Measured) == 0 && size - from >= MeasureAbove) {
     choice = MeasurePairs(text, size, from);
   }
-  return NextPairFrom(choice, true, text, size, from);
+  return NextPairFrom(choice, true, text, size, from, fit);
 }
 
 // The pair of offsets whose keys stop least often over a stretch of the text
@@ -121,7 +128,7 @@ std::size_t Prefilter::MeasurePairs(const unsigned char* text, std::size_t size,
 // the pairs are measured again from there (once per search, when `measure`
 // is set), and the scan goes on with the best.
 std::size_t Prefilter::NextPairFrom(std::size_t choice, bool measure, const unsigned char* text,
-                                    std::size_t size, std::size_t from) const {
+                                    std::size_t size, std::size_t from, int& fit) const {
   const ScanPlan& plan = s_.plan;
   if (size < plan.minLength || from > size - plan.minLength) return npos;
   const std::size_t last = size - plan.minLength;
@@ -137,16 +144,16 @@ std::size_t Prefilter::NextPairFrom(std::size_t choice, bool measure, const unsi
     const simd::PairKernel& kernel = pairKernels_[choice];
     while (const std::optional<std::size_t> found = simd::FindPair(kernel, text, size, at)) {
       if (*found > last) return npos;
-      if (Accept(text, size, *found)) return *found;
+      if (Accept(text, size, *found, fit)) return *found;
       at = *found + 1;
-      if (remeasure(at)) return NextPairFrom(MeasurePairs(text, size, at), false, text, size, at);
+      if (remeasure(at)) return NextPairFrom(MeasurePairs(text, size, at), false, text, size, at, fit);
     }
   }
   for (; at <= last; ++at) {
     if (!pair.InPairs(text[at + pair.offsetA], text[at + pair.offsetB])) continue;
-    if (Accept(text, size, at)) return at;
+    if (Accept(text, size, at, fit)) return at;
     if (remeasure(at + 1)) {
-      return NextPairFrom(MeasurePairs(text, size, at + 1), false, text, size, at + 1);
+      return NextPairFrom(MeasurePairs(text, size, at + 1), false, text, size, at + 1, fit);
     }
   }
   return npos;
@@ -157,8 +164,8 @@ std::size_t Prefilter::NextPairFrom(std::size_t choice, bool measure, const unsi
 // many bytes per cycle, then a comparison.
 // When the byte turns out common in this text (many candidates that fail,
 // close together), the rest of the text goes to the pair scan instead.
-std::size_t Prefilter::NextRare(const unsigned char* text, std::size_t size,
-                                std::size_t from) const {
+std::size_t Prefilter::NextRare(const unsigned char* text, std::size_t size, std::size_t from,
+                                int& fit) const {
   const Literal& lit = s_.literals.front();
   const bool plain = s_.literals.size() == 1 && !lit.folded;
   const std::size_t n = s_.plan.minLength;
@@ -182,7 +189,7 @@ std::size_t Prefilter::NextRare(const unsigned char* text, std::size_t size,
     const std::size_t pos =
         static_cast<std::size_t>(static_cast<const unsigned char*>(found) - text) - offset;
     if (pos > size - n) break;
-    if (plain ? std::memcmp(text + pos, lit.bytes.data(), n) == 0 : Accept(text, size, pos)) {
+    if (plain ? FitsPlain(text + pos, lit, fit) : Accept(text, size, pos, fit)) {
       tally(pos);
       return pos;
     }
@@ -192,7 +199,7 @@ std::size_t Prefilter::NextRare(const unsigned char* text, std::size_t size,
     if (allMisses >= RareMissesToCheck &&
         (earlierBytes + (at - from)) / allMisses < RareMissDistance) {
       hint_.store(hint_.load() | Hint::RareGaveWay);
-      return NextPair(text, size, at);
+      return NextPair(text, size, at, fit);
     }
   }
   tally(size);
