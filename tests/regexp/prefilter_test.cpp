@@ -390,6 +390,48 @@ TEST(PrefilterTest, MatchLengthSeesEveryByteOfALiteral) {
   }
 }
 
+// A candidate is compared only with the literals that hold its byte at one
+// offset (the first here, the third where they share two), and the scan
+// tells which literal fitted: at every place the scan reports, that
+// literal's length is the match's, and no place where one fits is passed.
+TEST(PrefilterTest, TheScanTellsTheFirstLiteralThatFits) {
+  const struct {
+    const char* pattern;
+    const char* text;
+  } rows[] = {
+      {"Egypt|Israel|Moab|Zion", "Zio Zion Moa Moab Israe Israel Egyp Egypt"},
+      {"abc|abd|abe|ab", "abx abd abe abc ab"},
+      {"ab|abc", "abc ab"},  // the first in pattern order, not the longest
+      {", A|, B|; C|: D", ", X, A; C;C: D, B"},
+      {"(?i)xa|xb|yc", "XA xB Yc yC xc ya"},
+      {"(?i)\u0441\u043E\u043D|\u0441\u043E\u043A",
+       "\u0421\u041E\u041A \u0441\u043E\u043D \u0441\u0421"},
+      {"(?i)k|x", "\u212A K k X"},  // the Kelvin sign is a third spelling
+  };
+  for (const auto& row : rows) {
+    const Built b = Build(row.pattern);
+    ASSERT_TRUE(b.prefilter.has_value()) << row.pattern;
+    ASSERT_TRUE(b.prefilter->Exact()) << row.pattern;
+    const std::string text = row.text;
+    std::vector<std::size_t> reported;
+    for (std::size_t from = 0; from < text.size();) {
+      int fit = -1;
+      const std::size_t at = b.prefilter->Next(text, from, fit);
+      if (at == std::string_view::npos) break;
+      EXPECT_EQ(b.prefilter->MatchLengthAtCandidate(text, at, false, fit),
+                b.prefilter->MatchLengthAt(text, at, false))
+          << row.pattern << " at " << at;
+      reported.push_back(at);
+      from = at + 1;
+    }
+    std::vector<std::size_t> fits;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+      if (b.prefilter->MatchLengthAt(text, at, false) >= 0) fits.push_back(at);
+    }
+    EXPECT_EQ(reported, fits) << row.pattern;
+  }
+}
+
 // The backward range scan, with every kernel width, finds the last byte
 // in the ranges below `end` and at or above `from`, as a byte-by-byte
 // search does, or says how far down it scanned: for stretches of every
