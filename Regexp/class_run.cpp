@@ -12,6 +12,7 @@
 
 #include "Regexp/flags.h"
 #include "Regexp/ops_internal.h"
+#include "Regexp/prefilter_simd.h"
 #include "Regexp/syntax/compile.h"
 #include "Regexp/unicode/utf8.h"
 
@@ -182,6 +183,16 @@ bool Overlap(const Inst& a, const Inst& b, const RuneClasses& classes) {
 // are then passed 64 bytes at a time instead of read one by one.
 constexpr int LongRunMin = 3;
 constexpr int LongRunMost = 32;
+// A run is a lead when its class is estimated at most one position in 16
+// of prose, and LeadRarer times rarer than the first run's (capitals, one
+// in 21, against the spaces of `\s+`, one in 5): a block scan to its
+// members and a reading from each then beat stopping at every word.
+constexpr std::uint32_t LeadMostShare = 65536 / 16;
+constexpr std::uint32_t LeadRarer = 3;
+// The forward readings from lead members that began no match may read
+// LeadVainPerByte bytes per byte searched, and LeadVainAllowance more.
+constexpr std::int64_t LeadVainPerByte = 4;
+constexpr std::int64_t LeadVainAllowance = 1024;
 
 std::optional<ClassRun> ClassRun::Find(const Node* simplified, const Prog& prog,
                                        const RuneClasses& classes) {
@@ -233,7 +244,53 @@ std::optional<ClassRun> ClassRun::Find(const Node* simplified, const Prog& prog,
       }
     }
   }
-  return ClassRun(std::move(runs), std::move(slots));
+  ClassRun found(std::move(runs), std::move(slots));
+  found.ChooseLead();
+  return found;
+}
+
+void ClassRun::ChooseLead() {
+  const auto asciiOnly = [](const Run& run) { return run.bytes[RuneSelf] == NotMember; };
+  const auto members = [](const Run& run) {
+    ByteSet set{};
+    for (unsigned b = 0; b < RuneSelf; ++b) {
+      if (run.bytes[b] == IsMember) Insert(set, b);
+    }
+    return set;
+  };
+  if (runs_.size() < 2 || !asciiOnly(runs_[0])) return;
+  const std::uint32_t firstShare = EstimatedShare(members(runs_[0]));
+  std::uint32_t best = ~std::uint32_t{0};
+  for (std::size_t k = 1; k < runs_.size(); ++k) {
+    const Run& lead = runs_[k];
+    if (!asciiOnly(lead)) break;  // the runs before a lead must be ASCII-only too
+    const std::uint32_t share = EstimatedShare(members(lead));
+    if (share > LeadMostShare || LeadRarer * share > firstShare || share >= best) continue;
+    // Its members as at most MaxVectorRanges ranges, for the block scan.
+    simd::RangeKernel kernel;
+    bool fits = true;
+    for (unsigned b = 0; b < RuneSelf && fits; ++b) {
+      if (lead.bytes[b] != IsMember || (b > 0 && lead.bytes[b - 1] == IsMember)) continue;
+      unsigned hi = b;
+      while (hi + 1 < RuneSelf && lead.bytes[hi + 1] == IsMember) ++hi;
+      fits = kernel.count < MaxVectorRanges;
+      if (fits) {
+        kernel.lo[kernel.count] = static_cast<std::uint8_t>(b);
+        kernel.width[kernel.count] = static_cast<std::uint8_t>(hi - b);
+        ++kernel.count;
+      }
+    }
+    // The runs before it share no member with it.
+    for (std::size_t i = 0; i < k && fits; ++i) {
+      for (unsigned b = 0; b < RuneSelf && fits; ++b) {
+        fits = !(lead.bytes[b] == IsMember && runs_[i].bytes[b] == IsMember);
+      }
+    }
+    if (!fits || kernel.count == 0) continue;
+    lead_ = k;
+    leadKernel_ = kernel;
+    best = share;
+  }
 }
 
 namespace {
@@ -482,9 +539,9 @@ ClassRun::Outcome ClassRun::Search(std::string_view text, int pos, bool longest,
   if (caps.size() > 2) return SearchWithGroups(text, pos, longest, tally, start, end, skip, caps);
   const int lastLimit = LastLimit(longest, anyEnd);
   const Outcome outcome =
-      runs_.size() == 1
-          ? SearchOne(text, pos, lastLimit, tally, start, end, skip)
-          : SearchSequence<false>(text, pos, lastLimit, tally, start, end, skip, nullptr);
+      runs_.size() == 1 ? SearchOne(text, pos, lastLimit, tally, start, end, skip)
+      : lead_ > 0       ? SearchFromLead<false>(text, pos, lastLimit, tally, start, end, nullptr)
+                        : SearchSequence<false>(text, pos, lastLimit, tally, start, end, skip, nullptr);
   Count(tally, outcome, static_cast<int>(text.size()), pos, start, end);
   return outcome;
 }
@@ -498,10 +555,17 @@ ClassRun::Outcome ClassRun::SearchWithGroups(std::string_view text, int pos, boo
   // has them read again.
   std::array<int, 16> places;  // written before it is read
   const bool keep = runs_.size() > 1 && runs_.size() < places.size();
-  const Outcome outcome =
-      runs_.size() == 1 ? SearchOne(text, pos, lastLimit, tally, start, end, skip)
-      : keep ? SearchSequence<true>(text, pos, lastLimit, tally, start, end, skip, places.data())
-             : SearchSequence<false>(text, pos, lastLimit, tally, start, end, skip, nullptr);
+  Outcome outcome = Outcome::NoMatch;
+  if (runs_.size() == 1) {
+    outcome = SearchOne(text, pos, lastLimit, tally, start, end, skip);
+  } else if (lead_ > 0) {
+    outcome = keep ? SearchFromLead<true>(text, pos, lastLimit, tally, start, end, places.data())
+                   : SearchFromLead<false>(text, pos, lastLimit, tally, start, end, nullptr);
+  } else {
+    outcome = keep
+                  ? SearchSequence<true>(text, pos, lastLimit, tally, start, end, skip, places.data())
+                  : SearchSequence<false>(text, pos, lastLimit, tally, start, end, skip, nullptr);
+  }
   if (outcome == Outcome::Match) {
     if (keep) {
       WriteGroups(std::span<const int>(places).first(runs_.size() + 1), caps);
@@ -693,6 +757,85 @@ ClassRun::Outcome ClassRun::SearchSequence(std::string_view text, int pos, int l
       return Outcome::GaveWay;
     }
   }
+}
+
+int ClassRun::NextLeadMember(const unsigned char* data, int size, int at) const {
+  const Run& lead = runs_[lead_];
+  // The next sixteen bytes in line, where a short search (a match test
+  // over a line) finds its member without the call to the block scan.
+  if (lead.block.usable() && size - at >= AsciiBlock::Width) {
+    const int n = lead.block.before(data + at, false);
+    if (n < AsciiBlock::Width) return at + n;
+    at += AsciiBlock::Width;
+  }
+  auto from = static_cast<std::size_t>(at);
+  if (const std::optional<std::size_t> found =
+          simd::FindInRanges(leadKernel_, data, static_cast<std::size_t>(size), from)) {
+    return static_cast<int>(*found);
+  }
+  int p = static_cast<int>(from);
+  while (p < size && lead.bytes[data[p]] != IsMember) ++p;
+  return p;
+}
+
+template <bool Keep>
+ClassRun::Outcome ClassRun::SearchFromLead(std::string_view text, int pos, int lastLimit,
+                                           Tally& tally, int& start, int& end,
+                                           int* places) const {
+  const auto* data = reinterpret_cast<const unsigned char*>(text.data());
+  const int size = static_cast<int>(text.size());
+  const std::size_t last = runs_.size() - 1;
+  // The bytes the forward readings from members that began no match have
+  // read: beyond a few times the distance searched the search gives way,
+  // so that it stays linear whatever the runs after the lead may hold.
+  std::int64_t readInVain = 0;
+  // Each run before the lead needs a character.
+  for (int at = pos + static_cast<int>(lead_); at < size;) {
+    const int c = NextLeadMember(data, size, at);
+    if (c >= size) break;
+    at = c + 1;
+    // Backwards from c: the runs between the first and the lead whole and
+    // within their bounds (a longer one would leave a member of its class
+    // where the lead must begin); the first from as far back as it may
+    // reach. ASCII characters only, one byte each.
+    int q = c;
+    bool fits = true;
+    for (std::size_t i = lead_; fits && i-- > 0;) {
+      const Run& run = runs_[i];
+      const int reach = i == 0 ? run.most() : (run.max < 0 ? INT_MAX : run.max + 1);
+      int n = 0;
+      while (n < reach && q - n > pos && run.bytes[data[q - n - 1]] == IsMember) ++n;
+      fits = n >= run.min && n <= run.most();
+      q -= n;
+      if constexpr (Keep) places[i] = q;
+    }
+    // Forwards from c, the lead and the runs after it, as SearchSequence
+    // reads them.
+    int e = c;
+    for (std::size_t i = lead_; fits && i < last; ++i) {
+      if constexpr (Keep) places[i] = e;
+      fits = ExtendShort(runs_[i], data, size, e, runs_[i].most()) >= runs_[i].min;
+    }
+    if constexpr (Keep) {
+      if (fits) places[last] = e;
+    }
+    fits = fits && Extend(runs_[last], data, size, e, lastLimit) >= runs_[last].min;
+    if (fits) {
+      start = q;
+      end = e;
+      if constexpr (Keep) places[runs_.size()] = end;
+      return Outcome::Match;
+    }
+    // No match begins at or before c: one from a later member begins after
+    // c, which its runs before the lead cannot hold.
+    readInVain += e - c;
+    if (GiveWay(tally, pos, at) || readInVain > LeadVainPerByte * (at - pos) + LeadVainAllowance) {
+      tally.gaveWay = true;
+      start = at;
+      return Outcome::GaveWay;
+    }
+  }
+  return Outcome::NoMatch;
 }
 
 bool ClassRun::MatchAt(std::string_view text, int start, bool longest, bool anyEnd, int& end,

@@ -17,6 +17,7 @@
 #include "Regexp/alphabet.h"
 #include "Regexp/ascii_block.h"
 #include "Regexp/prefilter.h"
+#include "Regexp/prefilter_simd_kernels.h"
 #include "Regexp/syntax/ast.h"
 #include "Regexp/syntax/prog.h"
 
@@ -69,6 +70,10 @@ class ClassRun {
   bool MatchAt(std::string_view text, int start, bool longest, bool anyEnd, int& end,
                std::span<int> caps) const;
 
+  // The run a search of several starts from (see lead_): 0, the first,
+  // unless a later one is far rarer.
+  std::size_t Lead() const { return lead_; }
+
   // The groups' positions of the match [start, end) that Search found, in
   // caps from entry 2 on, for as many entries as the program has slots; a
   // group the pattern never reaches is left as it is.
@@ -114,6 +119,8 @@ class ClassRun {
 
   ClassRun(std::vector<Run> runs, std::vector<int> slots)
       : runs_(std::move(runs)), slots_(std::move(slots)) {}
+  // Chooses lead_ (see there), or none.
+  void ChooseLead();
   // The first position from p at which run.min members follow one another
   // (for a run with longRuns), or size.
   static int LongRunStart(const Run& run, const unsigned char* data, int size, int p);
@@ -136,8 +143,26 @@ class ClassRun {
   // found in line; anything further by FarStart.
   void NextStart(std::string_view text, int& p, const Prefilter* skip) const;
   void FarStart(std::string_view text, int& p, const Prefilter* skip) const;
+  // SearchSequence from the members of the lead run's class (see lead_).
+  template <bool Keep>
+  Outcome SearchFromLead(std::string_view text, int pos, int lastLimit, Tally& tally, int& start,
+                         int& end, int* places) const;
+  // The first member of the lead run's class at or after at, or size.
+  int NextLeadMember(const unsigned char* data, int size, int at) const;
 
   std::vector<Run> runs_;
+  // A run after the first whose class is far rarer in text than the
+  // first's (the capital of `\s+[A-Z][a-z]+\s+`, the @ of `\w+@\w+`), or
+  // 0 for none. The runs up to it hold ASCII characters only, and those
+  // before it share none with it: a search then looks for its members with
+  // a block scan, and from each reads the runs before it backwards and the
+  // rest forwards, where the first class alone would stop at almost every
+  // word. Every match holds a member at the lead run's start, and the runs
+  // before it, which hold no such member, lie after the member before: so
+  // the first member from which the runs fit gives the leftmost match, and
+  // the backward readings together pass each byte once.
+  std::size_t lead_ = 0;
+  simd::RangeKernel leadKernel_;  // the lead class's members, as ranges
   // For each slot of the program, the place between runs it records (0 the
   // match's start, k the start of run k, runs_.size() its end), or -1 for a
   // group the pattern never reaches.

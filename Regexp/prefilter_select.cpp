@@ -265,6 +265,10 @@ std::optional<Selection> FromLiterals(std::vector<Literal> literals, bool exact)
 
 }  // namespace
 
+std::uint32_t EstimatedShare(const ByteSet& set) {
+  return Share(set);
+}
+
 std::optional<Selection> SelectScan(MatchStarts starts) {
   switch (starts.kind) {
     case MatchStarts::Kind::Literals:

@@ -84,6 +84,10 @@ struct Selection {
   bool verify = false;  // a candidate must be checked against `literals`
 };
 
+// The estimated share of text positions that hold a byte of the set, in
+// 65536ths, from byte frequencies in prose.
+std::uint32_t EstimatedShare(const ByteSet& set);
+
 // None when there is nothing to scan for, or when candidates would be so
 // common that a DFA stepping every byte does as well (exact literal lists
 // are kept whatever their share, since they need no second pass).

@@ -248,6 +248,88 @@ TEST(ClassRunTest, LiteralLedSequencesAgreeWithTheMachine) {
   }
 }
 
+// A run far rarer than the first (a capital after spaces, a digit after
+// letters) leads the search: from each of its members the runs before are
+// read backwards and the rest forwards. The runs before must be ASCII and
+// share nothing with it; bounded ones must fit whole, and a bounded first
+// run lets the match begin inside it.
+TEST(ClassRunTest, RareRunsLeadTheSearch) {
+  const std::string text =
+      "Ab  ab Abc\tXy  LORD  x1 ab12 a1b2 \xC3\xA9" "A  A  A\xC3\xA9  ab  12 x  Zz  \nQq"
+      "   Abc 123 ab1234 abc12d  x12y zzz999q  AB  Ab";
+  const struct {
+    const char* pattern;
+    std::size_t lead;
+  } rows[] = {
+      {"\\s+[A-Z][a-z]+\\s+", 1},
+      {"(\\s+)([A-Z])([a-z]+?)", 1},
+      {"[a-z]+[0-9]+", 1},
+      {"\\s{1,2}[0-9]{2,3}[a-z]", 1},
+      {"[a-z]{2}[0-9]{1,2}[a-z]", 1},
+      {"[a-z]{1,2}\\s[A-Z]+", 2},
+      {"(\\s)([a-z]+)([0-9]{2,})([\\sa-z])", 2},
+      {"\\s+[A-Z]", 1},
+      // Left to the first run: the run before shares the capitals, or a
+      // class holds characters beyond ASCII, or none is rare enough.
+      {"\\w+\\s+[A-Z]", 0},
+      {"\\s+\\p{Lu}\\p{Ll}+", 0},
+      {"[\u00E9 ]+[A-Z]", 0},
+      {"\\w+\\s+\\w+", 0},
+      {"[,;:]\\s+[A-Z]", 0},
+  };
+  for (const auto& row : rows) {
+    for (const bool longest : {false, true}) {
+      auto re = MustCompile(row.pattern, Perl, longest);
+      ASSERT_TRUE(re);
+      const ClassRun* run = RunOf(*re);
+      ASSERT_NE(run, nullptr) << row.pattern;
+      EXPECT_EQ(run->Lead(), row.lead) << row.pattern;
+      EXPECT_EQ(CompareEverywhere(*re, text), 0) << row.pattern;
+    }
+  }
+}
+
+// Readings forward from lead members that overlap (each capital begins a
+// long chain of runs that fails at its end) make the search give way,
+// after a bounded stretch, with every answer kept.
+TEST(ClassRunTest, OverlappingReadsFromTheLeadGiveWay) {
+  std::string text;
+  for (int i = 0; i < 4000; ++i) text += "aA";
+  text += "aAaAaAaAaAaA7";
+  auto re = MustCompile("[a-z]+[A-Z][a-z]+[A-Z][a-z]+[A-Z][a-z]+[A-Z][a-z]+[A-Z][a-z]+[A-Z][0-9]");
+  ASSERT_TRUE(re);
+  const ClassRun* run = RunOf(*re);
+  ASSERT_NE(run, nullptr);
+  ASSERT_EQ(run->Lead(), 1u);
+  // From every position: where the search gives way, no match begins
+  // between it and the place it says the search must go on from.
+  const std::optional<Positions> only = MachineSearch(*re, text, 0, 2);
+  ASSERT_TRUE(only);
+  int gaveWay = 0;
+  for (int pos = 0; pos <= (*only)[0]; ++pos) {
+    ClassRun::Tally tally;
+    int start = -1;
+    int end = -1;
+    const ClassRun::Outcome outcome = run->Search(text, pos, false, tally, start, end);
+    if (outcome == ClassRun::Outcome::GaveWay) {
+      ++gaveWay;
+      EXPECT_GT(start, pos);
+      EXPECT_LE(start, (*only)[0]) << "from " << pos;
+    } else {
+      ASSERT_EQ(outcome, ClassRun::Outcome::Match) << "from " << pos;
+      EXPECT_EQ(start, (*only)[0]) << "from " << pos;
+      EXPECT_EQ(end, (*only)[1]) << "from " << pos;
+    }
+  }
+  EXPECT_GT(gaveWay, 4000) << "gives way within a few thousand bytes";
+  const auto fast = re->FindAllStringIndex(text, -1);
+  detail::ForceMachine(true);
+  const auto machine = re->FindAllStringIndex(text, -1);
+  detail::ForceMachine(false);
+  ASSERT_TRUE(fast && machine);
+  EXPECT_EQ(*fast, *machine);
+}
+
 // The places between runs are kept on the stack up to a count of runs, and
 // read again beyond it: sequences of 15 to 17 runs, groups at both ends,
 // take both ways.
@@ -450,7 +532,12 @@ TEST(ClassRunTest, GivingWayKeepsEveryAnswer) {
       // Found by its first eight letters, 64 bytes at a time: the shorter
       // runs are passed over, not tried.
       {"[a-z]{8,13}", false},
-      {"\\s+[A-Z][a-z]+\\s+", true},
+      // Read from its capitals, not from every space: no failed run at
+      // every word.
+      {"\\s+[A-Z][a-z]+\\s+", false},
+      // Most words are shorter than six letters: a failed run at almost
+      // every space.
+      {"\\s+[a-z]{6,}\\s+", true},
       {"\\w+\\s+\\w+", false},
       {".{20}", false},
       // Capitals begin a word one time in four: most such words are too
