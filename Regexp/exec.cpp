@@ -352,6 +352,21 @@ Verdict WithoutMachine(const Record& rec, std::string_view text, int pos, std::s
 // The answer of the class runs, when the pattern is made of them and they
 // have not given way to the DFA in this operation; otherwise nothing, with
 // pos moved to where the search must go on.
+// A match test of a pattern that ends with a literal after one run of
+// ASCII members (`[a-zA-Z]+ing`): from the literal's copies, before any
+// machine is leased, since it reads no automaton.
+Verdict WithSuffixAfterRun(const Record& rec, std::string_view text, int pos,
+                           std::span<int> caps) {
+  const SuffixLiteral* suffix = rec.plan->suffix();
+  if (!caps.empty() || suffix == nullptr || !suffix->asciiRun ||
+      (rec.cond & EmptyBeginText) != 0) {
+    return std::nullopt;
+  }
+  const Dfa::Outcome outcome = SuffixMatchTestAfterRun(*suffix, text, static_cast<std::size_t>(pos));
+  if (outcome == Dfa::Outcome::Failed) return std::nullopt;
+  return outcome == Dfa::Outcome::Match;
+}
+
 Verdict WithClassRun(const Record& rec, ClassRun::Tally& tally, std::string_view text, int& pos,
                      std::span<int> caps) {
   const ClassRun* run = rec.plan->classRun();
@@ -441,6 +456,8 @@ Verdict WithSuffixLiteral(const Record& rec, Machine& m, Scratch& scratch, std::
   if (suffix == nullptr) return std::nullopt;
   const auto from = static_cast<std::size_t>(pos);
   if (caps.empty()) {
+    // One after an ASCII run was tried before the machine was leased.
+    if (suffix->asciiRun) return std::nullopt;
     const Dfa::Outcome outcome = SuffixMatchTest(*suffix, SuffixDfa(m, plan), text, from);
     if (outcome == Dfa::Outcome::Failed) return std::nullopt;
     return outcome == Dfa::Outcome::Match;
@@ -567,6 +584,7 @@ bool Execute(const Record& rec, Scratch& scratch, std::string_view text, int pos
   if (fast) {
     if (const Verdict v = WithoutMachine(rec, text, pos, caps)) return *v;
     if (const Verdict v = WithClassRun(rec, scratch.classRuns(), text, pos, caps)) return *v;
+    if (const Verdict v = WithSuffixAfterRun(rec, text, pos, caps)) return *v;
   }
   Machine& m = scratch.machine();
   m.inputString.reset(text);

@@ -106,11 +106,18 @@ Word LoadWord(const char* p) {
   return w;
 }
 
-// Whether the n bytes at a and b are equal. Literals of four to sixteen
-// bytes are compared by two loads each, which may overlap: a candidate's
-// check then costs a few instructions instead of a call to memcmp.
+// Whether the n bytes at a and b are equal. Literals of up to sixteen
+// bytes are compared byte by byte (up to three) or by two loads each,
+// which may overlap: a candidate's check then costs a few instructions
+// instead of a call to memcmp.
 bool SameBytes(const char* a, const char* b, std::size_t n) {
-  if (n >= 4 && n <= 8) {
+  if (n <= 3) {
+    for (std::size_t i = 0; i < n; ++i) {
+      if (a[i] != b[i]) return false;
+    }
+    return true;
+  }
+  if (n <= 8) {
     return LoadWord<std::uint32_t>(a) == LoadWord<std::uint32_t>(b) &&
            LoadWord<std::uint32_t>(a + n - 4) == LoadWord<std::uint32_t>(b + n - 4);
   }

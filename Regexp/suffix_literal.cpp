@@ -51,6 +51,20 @@ bool RunAmongConditions(const std::vector<Node*>& items, std::size_t end) {
   return runs == 1;
 }
 
+// The members of an open run of a class that holds ASCII characters only,
+// and how many it needs; none for another node.
+std::optional<SuffixLiteral::AsciiRun> AsciiRunOf(const Node* n) {
+  if (!IsOpenRun(n) || n->sub[0]->op != Op::CharClass) return std::nullopt;
+  const std::vector<Rune>& ranges = n->sub[0]->runes;
+  SuffixLiteral::AsciiRun run;
+  for (std::size_t k = 0; k + 1 < ranges.size(); k += 2) {
+    if (ranges[k] < 0 || ranges[k + 1] >= RuneSelf) return std::nullopt;
+    for (Rune r = ranges[k]; r <= ranges[k + 1]; ++r) run.members[static_cast<std::size_t>(r)] = true;
+  }
+  run.min = n->op == Op::Star ? 0 : n->op == Op::Plus ? 1 : n->min;
+  return run;
+}
+
 }  // namespace
 
 std::optional<SuffixLiteral> FindSuffixLiteral(Tree& tree, const Node* simplified) {
@@ -72,12 +86,12 @@ std::optional<SuffixLiteral> FindSuffixLiteral(Tree& tree, const Node* simplifie
   const bool runBefore = RunAmongConditions(items, i);
   if (i + 1 < items.size()) {
     return SuffixLiteral{literal, CompileReversed(simplified), literal.size(),
-                         Prefilter::ForLiteral(literal), runBefore};
+                         Prefilter::ForLiteral(literal), runBefore, std::nullopt};
   }
   Node* prefix = tree.make(Op::Concat, simplified->flags);
   prefix->sub.assign(items.begin(), items.end() - 1);
   return SuffixLiteral{literal, CompileReversed(prefix), 0, Prefilter::ForLiteral(literal),
-                       runBefore};
+                       runBefore, i == 1 ? AsciiRunOf(items[0]) : std::nullopt};
 }
 
 namespace {
@@ -85,8 +99,40 @@ namespace {
 // The copies in turn, each read backwards (down to pos) until one is the
 // end of a match: the start the reading gives (the smallest, or with
 // `earliest` the first it meets), or why there is none.
+// FromCopies for a suffix with an ASCII run before it: from each copy the
+// members before it are counted, as far back as a start needs (all the
+// way for the smallest start, the run's fewest with `earliest`).
+SuffixStartHit FromCopiesAfterRun(const SuffixLiteral& suffix, std::string_view text,
+                                  std::size_t pos, bool earliest) {
+  const auto* data = reinterpret_cast<const unsigned char*>(text.data());
+  const SuffixLiteral::AsciiRun& run = *suffix.asciiRun;
+  const auto need = static_cast<std::size_t>(run.min);
+  const auto member = [&](std::size_t at) {
+    return data[at] < RuneSelf && run.members[data[at]];
+  };
+  std::size_t misses = 0;
+  std::int64_t readBack = 0;
+  for (std::size_t from = pos; from <= text.size();) {
+    const std::size_t at = suffix.scan.Next(text, from);
+    if (at == std::string_view::npos) return {Dfa::Outcome::NoMatch};
+    std::size_t start = at;
+    const std::size_t floor = earliest && at - pos > need ? at - need : pos;
+    while (start > floor && member(start - 1)) --start;
+    readBack += static_cast<std::int64_t>(at - start);
+    if (at - start >= need) return {Dfa::Outcome::Match, static_cast<int>(start)};
+    from = at + 1;
+    const auto passed = static_cast<std::int64_t>(from - pos);
+    if (TooDense(++misses, from - pos) ||
+        readBack > SuffixBackAllowance + SuffixBackPerByte * passed) {
+      return {Dfa::Outcome::Failed};
+    }
+  }
+  return {Dfa::Outcome::NoMatch};
+}
+
 SuffixStartHit FromCopies(const SuffixLiteral& suffix, Dfa& reversedPrefix, std::string_view text,
                           std::size_t pos, bool earliest) {
+  if (suffix.asciiRun) return FromCopiesAfterRun(suffix, text, pos, earliest);
   const std::int64_t before = reversedPrefix.scanned();
   std::size_t misses = 0;
   for (std::size_t from = pos; from <= text.size();) {
@@ -116,6 +162,11 @@ SuffixStartHit SuffixStart(const SuffixLiteral& suffix, Dfa& reversed, std::stri
 Dfa::Outcome SuffixMatchTest(const SuffixLiteral& suffix, Dfa& reversedPrefix,
                              std::string_view text, std::size_t pos) {
   return FromCopies(suffix, reversedPrefix, text, pos, true).outcome;
+}
+
+Dfa::Outcome SuffixMatchTestAfterRun(const SuffixLiteral& suffix, std::string_view text,
+                                     std::size_t pos) {
+  return FromCopiesAfterRun(suffix, text, pos, true).outcome;
 }
 
 }  // namespace regexp::detail

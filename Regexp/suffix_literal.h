@@ -7,6 +7,7 @@
 // search for the match's bounds (SuffixStart).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -34,6 +35,18 @@ struct SuffixLiteral {
   // for the match's bounds may then start from the literal too (see
   // SuffixStart).
   bool runBefore = false;
+  // When the part before is that one run alone, of a class of ASCII
+  // characters only, and nothing follows the literal (`[a-zA-Z]+ing`,
+  // `\w+ment`): the class's members and how many the run needs. A copy
+  // then ends a match exactly when that many members come before it (down
+  // to where the search began), which a look-up per byte tells with no
+  // backward reading by the DFA; the smallest start is where those members
+  // begin.
+  struct AsciiRun {
+    std::array<bool, 128> members{};
+    int min = 0;
+  };
+  std::optional<AsciiRun> asciiRun;
 };
 
 // The last literal of the top-level sequence of the simplified tree, when
@@ -60,6 +73,9 @@ std::optional<SuffixLiteral> FindSuffixLiteral(Tree& tree, const Node* simplifie
 // that the whole test stays linear.
 Dfa::Outcome SuffixMatchTest(const SuffixLiteral& suffix, Dfa& reversedPrefix,
                              std::string_view text, std::size_t pos);
+// SuffixMatchTest for a suffix with asciiRun, which reads no DFA.
+Dfa::Outcome SuffixMatchTestAfterRun(const SuffixLiteral& suffix, std::string_view text,
+                                     std::size_t pos);
 
 // For a suffix with runBefore: the smallest start of a match at or after
 // pos (outcome Match), found from the first copy of the literal that some

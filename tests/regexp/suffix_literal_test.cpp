@@ -85,6 +85,10 @@ TEST(SuffixLiteralTest, MatchTestsAgreeWithTheMachine) {
       "\\w+ing\\b\\z",
       // The first copy fails; the match through the second begins before it.
       "[^a-z\\s][a-z]*[yz]ing",
+      // One run of ASCII members before the literal, told byte by byte:
+      // the fewest it needs before the only copy, or one fewer.
+      "[a-z]{3,}ing",
+      "\\w*ment",
   };
   std::string run(3000, 'a');
   const std::vector<std::string> texts = {
@@ -106,6 +110,11 @@ TEST(SuffixLiteralTest, MatchTestsAgreeWithTheMachine) {
       "\u041C\u0430\u0442\u0440\u0438\u0446\u0438\u044F \u0446\u0438\u044F",
       // Stray bytes, which read as U+FFFD.
       "s\x86ing \xE2ing \xFFly",
+      "king",
+      "Qing",
+      "ab abing",
+      "abcing",
+      ".ment \u00E9ment",
   };
   for (const char* pattern : patterns) {
     for (const bool longest : {false, true}) {
