@@ -349,9 +349,6 @@ Verdict WithoutMachine(const Record& rec, std::string_view text, int pos, std::s
   return std::nullopt;
 }
 
-// The answer of the class runs, when the pattern is made of them and they
-// have not given way to the DFA in this operation; otherwise nothing, with
-// pos moved to where the search must go on.
 // A match test of a pattern that ends with a literal after one run of
 // ASCII members (`[a-zA-Z]+ing`): from the literal's copies, before any
 // machine is leased, since it reads no automaton.
@@ -367,6 +364,9 @@ Verdict WithSuffixAfterRun(const Record& rec, std::string_view text, int pos,
   return outcome == Dfa::Outcome::Match;
 }
 
+// The answer of the class runs, when the pattern is made of them and they
+// have not given way to the DFA in this operation; otherwise nothing, with
+// pos moved to where the search must go on.
 Verdict WithClassRun(const Record& rec, ClassRun::Tally& tally, std::string_view text, int& pos,
                      std::span<int> caps) {
   const ClassRun* run = rec.plan->classRun();

@@ -1,5 +1,6 @@
 // Find-all: the eight operations that keep one entry for each of the
 // successive non-overlapping matches of a text, up to a limit.
+#include <algorithm>
 #include <array>
 #include <span>
 
@@ -12,6 +13,17 @@ namespace detail {
 
 long long MatchLimit(int n, std::size_t size) {
   return n < 0 ? static_cast<long long>(size) + 1 : n;
+}
+
+std::size_t ListRoom(std::size_t size, int end, std::size_t textSize, long long limit) {
+  std::size_t room = std::max<std::size_t>(2 * size, 16);
+  if (end > 0) {
+    const double expected =
+        1.1 * static_cast<double>(size) * static_cast<double>(textSize) / end;
+    const double most = static_cast<double>(MaxListGrowth * size);
+    room = std::max(room, static_cast<std::size_t>(std::min(expected, most)));
+  }
+  return std::min(room, static_cast<std::size_t>(limit));
 }
 
 int StepWidth(std::string_view text, std::size_t pos) {
@@ -27,13 +39,16 @@ namespace {
 template <class Entry, class MakeEntry>
 std::optional<std::vector<Entry>> Collect(const Regexp& re, std::string_view text, int n,
                                           bool groups, MakeEntry make) {
-  Cursor cursor(re, text, MatchLimit(n, text.size()), true);
+  const long long limit = MatchLimit(n, text.size());
+  Cursor cursor(re, text, limit, true);
   std::array<int, 2> pair{};
   Positions all(groups ? static_cast<std::size_t>(2 * (re.NumSubexp() + 1)) : 0);
   const std::span<int> caps = groups ? std::span<int>(all) : std::span<int>(pair);
   std::vector<Entry> out;
   while (cursor.Next(caps)) {
-    if (out.empty()) out.reserve(10);
+    if (out.size() == out.capacity()) {
+      out.reserve(ListRoom(out.size(), caps[1], text.size(), limit));
+    }
     out.push_back(make(std::span<const int>(caps)));
   }
   if (out.empty()) return std::nullopt;

@@ -8,7 +8,8 @@ std::optional<std::vector<std::string_view>> Regexp::Split(std::string_view s, i
   if (n == 0) return std::nullopt;
   // The decision rests on the pattern's text, not on what it can match.
   if (!expr_.empty() && s.empty()) return std::vector<std::string_view>{std::string_view()};
-  detail::Cursor cursor(*this, s, detail::MatchLimit(n, s.size()), true);
+  const long long limit = detail::MatchLimit(n, s.size());
+  detail::Cursor cursor(*this, s, limit, true);
   std::vector<std::string_view> pieces;
   std::size_t begin = 0;
   std::size_t lastStart = 0;
@@ -17,7 +18,12 @@ std::optional<std::vector<std::string_view>> Regexp::Split(std::string_view s, i
     if (n > 0 && pieces.size() == static_cast<std::size_t>(n) - 1) break;
     lastStart = static_cast<std::size_t>(match[0]);
     // An empty match at the very start yields no piece.
-    if (match[1] != 0) pieces.push_back(s.substr(begin, lastStart - begin));
+    if (match[1] != 0) {
+      if (pieces.size() == pieces.capacity()) {
+        pieces.reserve(detail::ListRoom(pieces.size(), match[1], s.size(), limit + 1));
+      }
+      pieces.push_back(s.substr(begin, lastStart - begin));
+    }
     begin = static_cast<std::size_t>(match[1]);
   }
   if (lastStart != s.size()) pieces.push_back(s.substr(begin));

@@ -134,6 +134,34 @@ TEST(FindAll, EveryLimitGivesAPrefixOfTheWholeList) {
   }
 }
 
+// The list makes room for the matches it expects from their density so
+// far, but keeps at most a few times the room its entries need, where the
+// matches thin out after a dense start, and never more than the limit.
+TEST(FindAll, TheListKeepsLittleMoreRoomThanItsEntriesNeed) {
+  const std::string dense(1000, 'a');
+  const struct {
+    std::string text;
+    int limit;
+  } rows[] = {
+      {dense, -1},
+      {dense + std::string(1 << 20, 'b'), -1},  // dense, then none
+      {dense + std::string(1 << 20, 'b') + dense, -1},
+      {dense + std::string(1 << 20, 'b'), 100},
+      {std::string(1 << 16, 'b') + dense, -1},  // none, then dense
+  };
+  const auto re = MustCompile("a");
+  for (const auto& row : rows) {
+    const auto all = re->FindAllStringIndex(row.text, row.limit);
+    ASSERT_TRUE(all.has_value());
+    EXPECT_EQ(all->size(), row.limit < 0 ? std::count(row.text.begin(), row.text.end(), 'a')
+                                         : row.limit);
+    EXPECT_LE(all->capacity(), 8 * all->size()) << row.text.size() << " bytes";
+    if (row.limit >= 0) {
+      EXPECT_LE(all->capacity(), static_cast<std::size_t>(row.limit));
+    }
+  }
+}
+
 TEST(FindAll, LongestModeReportsLongestMatches) {
   auto re = MustCompile("a|ab|abc", Perl, /*longest=*/true);
   EXPECT_EQ(Show(re->FindAllStringIndex("abcab", -1)), "[{0,3}{3,5}]");
