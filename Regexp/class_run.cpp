@@ -246,6 +246,8 @@ std::optional<ClassRun> ClassRun::Find(const Node* simplified, const Prog& prog,
   }
   ClassRun found(std::move(runs), std::move(slots));
   found.ChooseLead();
+  found.ascii_ = std::ranges::all_of(
+      found.runs_, [](const Run& run) { return run.bytes[RuneSelf] == NotMember; });
   return found;
 }
 
@@ -413,8 +415,10 @@ template <class Run>
 
 // Moves q over at most `limit` members of run; returns how many. Through
 // ASCII text the run goes sixteen bytes at a time; after a longer sequence,
-// one character at a time, until an ASCII member comes again.
-template <class Run>
+// one character at a time, until an ASCII member comes again. With Ascii,
+// for a run with no member beyond ASCII, such a sequence is not decoded:
+// it ends the run.
+template <bool Ascii = false, class Run>
 [[gnu::always_inline]] inline int Extend(const Run& run, const unsigned char* data, int size,
                                          int& q, int limit) {
   // A run that is empty from the start (the gap a middle class must fill)
@@ -449,7 +453,7 @@ template <class Run>
       }
       continue;
     }
-    if (kind == ClassRun::NotMember || !LongMember(run, data, size, q, width)) break;
+    if (Ascii || kind == ClassRun::NotMember || !LongMember(run, data, size, q, width)) break;
     // Characters beyond ASCII (a Cyrillic or Chinese word) one after
     // another, until an ASCII byte.
     q += width;
@@ -469,7 +473,7 @@ template <class Run>
 // Extend for a run that is often one ASCII character long, as the space
 // between two words or a full stop: such a run is told by two look-ups,
 // before any block test.
-template <class Run>
+template <bool Ascii = false, class Run>
 [[gnu::always_inline]] inline int ExtendShort(const Run& run, const unsigned char* data, int size,
                                               int& q, int limit) {
   if (q + 1 < size && limit >= 1 && run.bytes[data[q]] == ClassRun::IsMember &&
@@ -477,7 +481,7 @@ template <class Run>
     ++q;
     return 1;
   }
-  return Extend(run, data, size, q, limit);
+  return Extend<Ascii>(run, data, size, q, limit);
 }
 
 // Moves p to the next member of run, or to the end, reading the bytes
@@ -538,10 +542,16 @@ ClassRun::Outcome ClassRun::Search(std::string_view text, int pos, bool longest,
                                    std::span<int> caps) const {
   if (caps.size() > 2) return SearchWithGroups(text, pos, longest, tally, start, end, skip, caps);
   const int lastLimit = LastLimit(longest, anyEnd);
-  const Outcome outcome =
-      runs_.size() == 1 ? SearchOne(text, pos, lastLimit, tally, start, end, skip)
-      : lead_ > 0       ? SearchFromLead<false>(text, pos, lastLimit, tally, start, end, nullptr)
-                        : SearchSequence<false>(text, pos, lastLimit, tally, start, end, skip, nullptr);
+  Outcome outcome = Outcome::NoMatch;
+  if (runs_.size() == 1) {
+    outcome = SearchOne(text, pos, lastLimit, tally, start, end, skip);
+  } else if (lead_ > 0) {
+    outcome = SearchFromLead<false>(text, pos, lastLimit, tally, start, end, nullptr);
+  } else if (ascii_) {
+    outcome = SearchSequence<false, true>(text, pos, lastLimit, tally, start, end, skip, nullptr);
+  } else {
+    outcome = SearchSequence<false, false>(text, pos, lastLimit, tally, start, end, skip, nullptr);
+  }
   Count(tally, outcome, static_cast<int>(text.size()), pos, start, end);
   return outcome;
 }
@@ -561,10 +571,16 @@ ClassRun::Outcome ClassRun::SearchWithGroups(std::string_view text, int pos, boo
   } else if (lead_ > 0) {
     outcome = keep ? SearchFromLead<true>(text, pos, lastLimit, tally, start, end, places.data())
                    : SearchFromLead<false>(text, pos, lastLimit, tally, start, end, nullptr);
+  } else if (keep) {
+    outcome = ascii_ ? SearchSequence<true, true>(text, pos, lastLimit, tally, start, end, skip,
+                                                  places.data())
+                     : SearchSequence<true, false>(text, pos, lastLimit, tally, start, end, skip,
+                                                   places.data());
   } else {
-    outcome = keep
-                  ? SearchSequence<true>(text, pos, lastLimit, tally, start, end, skip, places.data())
-                  : SearchSequence<false>(text, pos, lastLimit, tally, start, end, skip, nullptr);
+    outcome =
+        ascii_
+            ? SearchSequence<false, true>(text, pos, lastLimit, tally, start, end, skip, nullptr)
+            : SearchSequence<false, false>(text, pos, lastLimit, tally, start, end, skip, nullptr);
   }
   if (outcome == Outcome::Match) {
     if (keep) {
@@ -710,7 +726,7 @@ ClassRun::Outcome ClassRun::SearchOne(std::string_view text, int pos, int limit,
   }
 }
 
-template <bool Keep>
+template <bool Keep, bool Ascii>
 ClassRun::Outcome ClassRun::SearchSequence(std::string_view text, int pos, int lastLimit,
                                            Tally& tally, int& start, int& end,
                                            const Prefilter* skip, int* places) const {
@@ -724,7 +740,7 @@ ClassRun::Outcome ClassRun::SearchSequence(std::string_view text, int pos, int l
     // The run of the first class from p, which no match begins before; a
     // match can begin only in it.
     const int runStart = p;
-    const int length = ExtendShort(first, data, size, p, INT_MAX);
+    const int length = ExtendShort<Ascii>(first, data, size, p, INT_MAX);
     // The runs of the classes after it: each whole within its bounds, but
     // the last, which takes what the repetition prefers.
     int q = p;
@@ -735,15 +751,19 @@ ClassRun::Outcome ClassRun::SearchSequence(std::string_view text, int pos, int l
       // its class where the next run, which shares none, must begin. This
       // spares the block tests on runs of one or two characters (the space
       // in `of \w+`).
-      fits = ExtendShort(runs_[i], data, size, q, runs_[i].most()) >= runs_[i].min;
+      fits = ExtendShort<Ascii>(runs_[i], data, size, q, runs_[i].most()) >= runs_[i].min;
     }
     if constexpr (Keep) places[runs_.size() - 1] = q;
-    fits = fits && Extend(last, data, size, q, lastLimit) >= last.min;
+    fits = fits && Extend<Ascii>(last, data, size, q, lastLimit) >= last.min;
     // The leftmost start in the first run that leaves it within its bounds.
     const int most = first.max < 0 ? length : std::min(length, first.max);
     if (fits && most >= first.min) {
       int s = runStart;
-      for (int n = length - most; n > 0; --n) s += StepWidth(text, static_cast<std::size_t>(s));
+      if constexpr (Ascii) {
+        s += length - most;
+      } else {
+        for (int n = length - most; n > 0; --n) s += StepWidth(text, static_cast<std::size_t>(s));
+      }
       start = s;
       end = q;
       if constexpr (Keep) {
@@ -780,8 +800,7 @@ int ClassRun::NextLeadMember(const unsigned char* data, int size, int at) const 
 
 template <bool Keep>
 ClassRun::Outcome ClassRun::SearchFromLead(std::string_view text, int pos, int lastLimit,
-                                           Tally& tally, int& start, int& end,
-                                           int* places) const {
+                                           Tally& tally, int& start, int& end, int* places) const {
   const auto* data = reinterpret_cast<const unsigned char*>(text.data());
   const int size = static_cast<int>(text.size());
   const std::size_t last = runs_.size() - 1;

@@ -134,8 +134,8 @@ class ClassRun {
   // Notes one search's outcome in the tally.
   static void Count(Tally& tally, Outcome outcome, int size, int pos, int start, int end);
   // With Keep, a match's places between runs (see slots_) are written to
-  // places, one more than there are runs.
-  template <bool Keep>
+  // places, one more than there are runs; Ascii when ascii_ holds.
+  template <bool Keep, bool Ascii>
   Outcome SearchSequence(std::string_view text, int pos, int lastLimit, Tally& tally, int& start,
                          int& end, const Prefilter* skip, int* places) const;
   // Moves p to the next member of the first run, or to the end. A member at
@@ -162,6 +162,9 @@ class ClassRun {
   // the first member from which the runs fit gives the leftmost match, and
   // the backward readings together pass each byte once.
   std::size_t lead_ = 0;
+  // No run has a member beyond ASCII: a sequence is then searched by code
+  // that never decodes (SearchSequence with Ascii).
+  bool ascii_ = false;
   simd::RangeKernel leadKernel_;  // the lead class's members, as ranges
   // For each slot of the program, the place between runs it records (0 the
   // match's start, k the start of run k, runs_.size() its end), or -1 for a

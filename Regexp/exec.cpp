@@ -352,14 +352,13 @@ Verdict WithoutMachine(const Record& rec, std::string_view text, int pos, std::s
 // A match test of a pattern that ends with a literal after one run of
 // ASCII members (`[a-zA-Z]+ing`): from the literal's copies, before any
 // machine is leased, since it reads no automaton.
-Verdict WithSuffixAfterRun(const Record& rec, std::string_view text, int pos,
-                           std::span<int> caps) {
+Verdict WithSuffixAfterRun(const Record& rec, std::string_view text, int pos, std::span<int> caps) {
   const SuffixLiteral* suffix = rec.plan->suffix();
-  if (!caps.empty() || suffix == nullptr || !suffix->asciiRun ||
-      (rec.cond & EmptyBeginText) != 0) {
+  if (!caps.empty() || suffix == nullptr || !suffix->asciiRun || (rec.cond & EmptyBeginText) != 0) {
     return std::nullopt;
   }
-  const Dfa::Outcome outcome = SuffixMatchTestAfterRun(*suffix, text, static_cast<std::size_t>(pos));
+  const Dfa::Outcome outcome =
+      SuffixMatchTestAfterRun(*suffix, text, static_cast<std::size_t>(pos));
   if (outcome == Dfa::Outcome::Failed) return std::nullopt;
   return outcome == Dfa::Outcome::Match;
 }

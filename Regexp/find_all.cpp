@@ -18,8 +18,7 @@ long long MatchLimit(int n, std::size_t size) {
 std::size_t ListRoom(std::size_t size, int end, std::size_t textSize, long long limit) {
   std::size_t room = std::max<std::size_t>(2 * size, 16);
   if (end > 0) {
-    const double expected =
-        1.1 * static_cast<double>(size) * static_cast<double>(textSize) / end;
+    const double expected = 1.1 * static_cast<double>(size) * static_cast<double>(textSize) / end;
     const double most = static_cast<double>(MaxListGrowth * size);
     room = std::max(room, static_cast<std::size_t>(std::min(expected, most)));
   }

@@ -83,8 +83,7 @@ class Prefilter {
   // MatchLengthAt at a position Next returned with `fit`: a single literal
   // is known to be there, since Next reports only places where one fits,
   // and the first that fits is the match unless the longest is wanted.
-  int MatchLengthAtCandidate(std::string_view text, std::size_t pos, bool longest,
-                             int fit) const {
+  int MatchLengthAtCandidate(std::string_view text, std::size_t pos, bool longest, int fit) const {
     if (s_.exact && s_.literals.size() == 1) return static_cast<int>(s_.literals[0].bytes.size());
     if (s_.exact && fit >= 0 && !longest) {
       return static_cast<int>(s_.literals[static_cast<std::size_t>(fit)].bytes.size());

@@ -74,8 +74,8 @@ std::size_t Prefilter::NextByte(const unsigned char* text, std::size_t size, std
   return npos;
 }
 
-std::size_t Prefilter::NextByteSet(const unsigned char* text, std::size_t size,
-                                   std::size_t from, int& fit) const {
+std::size_t Prefilter::NextByteSet(const unsigned char* text, std::size_t size, std::size_t from,
+                                   int& fit) const {
   std::size_t at = from;
   if (!s_.plan.ranges.empty()) {
     while (const std::optional<std::size_t> found = simd::FindInRanges(rangeKernel_, text, size, at)) {
@@ -146,7 +146,8 @@ std::size_t Prefilter::NextPairFrom(std::size_t choice, bool measure, const unsi
       if (*found > last) return npos;
       if (Accept(text, size, *found, fit)) return *found;
       at = *found + 1;
-      if (remeasure(at)) return NextPairFrom(MeasurePairs(text, size, at), false, text, size, at, fit);
+      if (remeasure(at))
+        return NextPairFrom(MeasurePairs(text, size, at), false, text, size, at, fit);
     }
   }
   for (; at <= last; ++at) {

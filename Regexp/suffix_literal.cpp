@@ -3,6 +3,7 @@
 #include "Regexp/suffix_literal.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "Regexp/inner_literal.h"
 #include "Regexp/regexp.h"
@@ -59,7 +60,9 @@ std::optional<SuffixLiteral::AsciiRun> AsciiRunOf(const Node* n) {
   SuffixLiteral::AsciiRun run;
   for (std::size_t k = 0; k + 1 < ranges.size(); k += 2) {
     if (ranges[k] < 0 || ranges[k + 1] >= RuneSelf) return std::nullopt;
-    for (Rune r = ranges[k]; r <= ranges[k + 1]; ++r) run.members[static_cast<std::size_t>(r)] = true;
+    for (Rune r = ranges[k]; r <= ranges[k + 1]; ++r) {
+      run.members[static_cast<std::size_t>(r)] = true;
+    }
   }
   run.min = n->op == Op::Star ? 0 : n->op == Op::Plus ? 1 : n->min;
   return run;
@@ -84,14 +87,18 @@ std::optional<SuffixLiteral> FindSuffixLiteral(Tree& tree, const Node* simplifie
   std::string literal;
   for (Rune r : last->runes) utf8::AppendRune(literal, r);
   const bool runBefore = RunAmongConditions(items, i);
+  Prefilter scan = Prefilter::ForLiteral(literal);
   if (i + 1 < items.size()) {
-    return SuffixLiteral{literal, CompileReversed(simplified), literal.size(),
-                         Prefilter::ForLiteral(literal), runBefore, std::nullopt};
+    const std::size_t readFrom = literal.size();
+    return SuffixLiteral{std::move(literal), CompileReversed(simplified), readFrom, std::move(scan),
+                         runBefore, std::nullopt};
   }
   Node* prefix = tree.make(Op::Concat, simplified->flags);
   prefix->sub.assign(items.begin(), items.end() - 1);
-  return SuffixLiteral{literal, CompileReversed(prefix), 0, Prefilter::ForLiteral(literal),
-                       runBefore, i == 1 ? AsciiRunOf(items[0]) : std::nullopt};
+  std::optional<SuffixLiteral::AsciiRun> asciiRun;
+  if (i == 1) asciiRun = AsciiRunOf(items[0]);
+  return SuffixLiteral{std::move(literal), CompileReversed(prefix), 0, std::move(scan), runBefore,
+                       asciiRun};
 }
 
 namespace {
@@ -107,9 +114,7 @@ SuffixStartHit FromCopiesAfterRun(const SuffixLiteral& suffix, std::string_view 
   const auto* data = reinterpret_cast<const unsigned char*>(text.data());
   const SuffixLiteral::AsciiRun& run = *suffix.asciiRun;
   const auto need = static_cast<std::size_t>(run.min);
-  const auto member = [&](std::size_t at) {
-    return data[at] < RuneSelf && run.members[data[at]];
-  };
+  const auto member = [&](std::size_t at) { return data[at] < RuneSelf && run.members[data[at]]; };
   std::size_t misses = 0;
   std::int64_t readBack = 0;
   for (std::size_t from = pos; from <= text.size();) {

@@ -255,7 +255,8 @@ TEST(ClassRunTest, LiteralLedSequencesAgreeWithTheMachine) {
 // run lets the match begin inside it.
 TEST(ClassRunTest, RareRunsLeadTheSearch) {
   const std::string text =
-      "Ab  ab Abc\tXy  LORD  x1 ab12 a1b2 \xC3\xA9" "A  A  A\xC3\xA9  ab  12 x  Zz  \nQq"
+      "Ab  ab Abc\tXy  LORD  x1 ab12 a1b2 \xC3\xA9"
+      "A  A  A\xC3\xA9  ab  12 x  Zz  \nQq"
       "   Abc 123 ab1234 abc12d  x12y zzz999q  AB  Ab";
   const struct {
     const char* pattern;

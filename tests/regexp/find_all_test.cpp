@@ -153,8 +153,8 @@ TEST(FindAll, TheListKeepsLittleMoreRoomThanItsEntriesNeed) {
   for (const auto& row : rows) {
     const auto all = re->FindAllStringIndex(row.text, row.limit);
     ASSERT_TRUE(all.has_value());
-    EXPECT_EQ(all->size(), row.limit < 0 ? std::count(row.text.begin(), row.text.end(), 'a')
-                                         : row.limit);
+    EXPECT_EQ(all->size(),
+              row.limit < 0 ? std::count(row.text.begin(), row.text.end(), 'a') : row.limit);
     EXPECT_LE(all->capacity(), 8 * all->size()) << row.text.size() << " bytes";
     if (row.limit >= 0) {
       EXPECT_LE(all->capacity(), static_cast<std::size_t>(row.limit));
