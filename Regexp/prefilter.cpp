@@ -184,9 +184,14 @@ bool LiteralAt(const Literal& lit, const std::vector<MixedChar>& mixed, const un
 
 bool Prefilter::FirstFit(const unsigned char* text, std::size_t size, std::size_t pos,
                          int& fit) const {
-  if (pos >= size) return false;
   const Literal* literals = s_.literals.data();
   const std::vector<MixedChar>* mixed = mixed_.data();
+  // One literal: the scan's candidate holds its gate byte already.
+  if (s_.literals.size() == 1) {
+    fit = 0;
+    return LiteralAt(literals[0], mixed[0], text, size, pos);
+  }
+  if (pos >= size) return false;
   const GateByte* gates = gates_.data();
   if (gateOffset_ >= size - pos) return false;
   const unsigned char c = text[pos + gateOffset_];
