@@ -152,8 +152,9 @@ class Prefilter {
                           int& fit) const;
   std::size_t NextPair(const unsigned char* text, std::size_t size, std::size_t from,
                        int& fit) const;
-  std::size_t NextPairFrom(std::size_t choice, bool measure, const unsigned char* text,
-                           std::size_t size, std::size_t from, int& fit) const;
+  template <bool Measure>
+  std::size_t NextPairFrom(std::size_t choice, const unsigned char* text, std::size_t size,
+                           std::size_t from, int& fit) const;
   std::size_t MeasurePairs(const unsigned char* text, std::size_t size, std::size_t from) const;
   std::size_t NextRare(const unsigned char* text, std::size_t size, std::size_t from,
                        int& fit) const;

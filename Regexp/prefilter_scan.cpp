@@ -43,8 +43,8 @@ bool FitsPlain(const unsigned char* at, const Literal& lit, int& fit) {
 
 }  // namespace
 
+// Every scan sets `fit` where it returns a position (through Accept).
 std::size_t Prefilter::Next(std::string_view text, std::size_t from, int& fit) const {
-  fit = -1;
   const auto* data = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t size = text.size();
   if (from >= size) return npos;
@@ -98,7 +98,7 @@ std::size_t Prefilter::NextPair(const unsigned char* text, std::size_t size, std
   if ((hint & Hint::Measured) == 0 && size - from >= MeasureAbove) {
     choice = MeasurePairs(text, size, from);
   }
-  return NextPairFrom(choice, true, text, size, from, fit);
+  return NextPairFrom<true>(choice, text, size, from, fit);
 }
 
 // The pair of offsets whose keys stop least often over a stretch of the text
@@ -125,16 +125,18 @@ std::size_t Prefilter::MeasurePairs(const unsigned char* text, std::size_t size,
 }
 
 // Scans with the pair of offsets `choice`. When its candidates fail often,
-// the pairs are measured again from there (once per search, when `measure`
-// is set), and the scan goes on with the best.
-std::size_t Prefilter::NextPairFrom(std::size_t choice, bool measure, const unsigned char* text,
+// the pairs are measured again from there (once per search, with Measure),
+// and the scan goes on with the best. Measure is a template argument so
+// that the arguments stay in registers.
+template <bool Measure>
+std::size_t Prefilter::NextPairFrom(std::size_t choice, const unsigned char* text,
                                     std::size_t size, std::size_t from, int& fit) const {
   const ScanPlan& plan = s_.plan;
   if (size < plan.minLength || from > size - plan.minLength) return npos;
   const std::size_t last = size - plan.minLength;
   choice = std::min(choice, plan.pairScans.size() - 1);
   const PairScan& pair = plan.pairScans[choice];
-  measure = measure && plan.pairScans.size() > 1;
+  const bool measure = Measure && plan.pairScans.size() > 1;
   std::size_t misses = 0;
   const auto remeasure = [&](std::size_t at) {
     return measure && ++misses >= PairMissesToCheck && (at - from) / misses < PairMissDistance;
@@ -147,14 +149,14 @@ std::size_t Prefilter::NextPairFrom(std::size_t choice, bool measure, const unsi
       if (Accept(text, size, *found, fit)) return *found;
       at = *found + 1;
       if (remeasure(at))
-        return NextPairFrom(MeasurePairs(text, size, at), false, text, size, at, fit);
+        return NextPairFrom<false>(MeasurePairs(text, size, at), text, size, at, fit);
     }
   }
   for (; at <= last; ++at) {
     if (!pair.InPairs(text[at + pair.offsetA], text[at + pair.offsetB])) continue;
     if (Accept(text, size, at, fit)) return at;
     if (remeasure(at + 1)) {
-      return NextPairFrom(MeasurePairs(text, size, at + 1), false, text, size, at + 1, fit);
+      return NextPairFrom<false>(MeasurePairs(text, size, at + 1), text, size, at + 1, fit);
     }
   }
   return npos;
