@@ -232,8 +232,8 @@ std::optional<ClassRun> ClassRun::Find(const Node* simplified, const Prog& prog,
   }
   if (runs.size() == 1) {
     Run& run = runs.front();
-    run.longRuns = run.block.usable() && run.bytes[RuneSelf] == NotMember &&
-                   run.min >= LongRunMin && run.min <= LongRunMost;
+    run.longRuns =
+        run.block.usable() && run.asciiOnly() && run.min >= LongRunMin && run.min <= LongRunMost;
   }
   if (runs.size() > 1) {
     // Each class's run is then whole: it ends where the next class begins.
@@ -246,51 +246,37 @@ std::optional<ClassRun> ClassRun::Find(const Node* simplified, const Prog& prog,
   }
   ClassRun found(std::move(runs), std::move(slots));
   found.ChooseLead();
-  found.ascii_ = std::ranges::all_of(
-      found.runs_, [](const Run& run) { return run.bytes[RuneSelf] == NotMember; });
+  found.ascii_ = std::ranges::all_of(found.runs_, &Run::asciiOnly);
   return found;
 }
 
 void ClassRun::ChooseLead() {
-  const auto asciiOnly = [](const Run& run) { return run.bytes[RuneSelf] == NotMember; };
-  const auto members = [](const Run& run) {
-    ByteSet set{};
+  // The ASCII members of each run, which are all of them in the runs up
+  // to a lead.
+  std::vector<ByteSet> members(runs_.size());
+  for (std::size_t k = 0; k < runs_.size(); ++k) {
     for (unsigned b = 0; b < RuneSelf; ++b) {
-      if (run.bytes[b] == IsMember) Insert(set, b);
+      if (runs_[k].bytes[b] == IsMember) Insert(members[k], b);
     }
-    return set;
-  };
-  if (runs_.size() < 2 || !asciiOnly(runs_[0])) return;
-  const std::uint32_t firstShare = EstimatedShare(members(runs_[0]));
+  }
+  if (runs_.size() < 2 || !runs_[0].asciiOnly()) return;
+  const std::uint32_t firstShare = EstimatedShare(members[0]);
   std::uint32_t best = ~std::uint32_t{0};
-  for (std::size_t k = 1; k < runs_.size(); ++k) {
-    const Run& lead = runs_[k];
-    if (!asciiOnly(lead)) break;  // the runs before a lead must be ASCII-only too
-    const std::uint32_t share = EstimatedShare(members(lead));
+  for (std::size_t k = 1; k < runs_.size() && runs_[k].asciiOnly(); ++k) {
+    const std::uint32_t share = EstimatedShare(members[k]);
     if (share > LeadMostShare || LeadRarer * share > firstShare || share >= best) continue;
-    // Its members as at most MaxVectorRanges ranges, for the block scan.
-    simd::RangeKernel kernel;
-    bool fits = true;
-    for (unsigned b = 0; b < RuneSelf && fits; ++b) {
-      if (lead.bytes[b] != IsMember || (b > 0 && lead.bytes[b - 1] == IsMember)) continue;
-      unsigned hi = b;
-      while (hi + 1 < RuneSelf && lead.bytes[hi + 1] == IsMember) ++hi;
-      fits = kernel.count < MaxVectorRanges;
-      if (fits) {
-        kernel.lo[kernel.count] = static_cast<std::uint8_t>(b);
-        kernel.width[kernel.count] = static_cast<std::uint8_t>(hi - b);
-        ++kernel.count;
-      }
-    }
-    // The runs before it share no member with it.
+    // Its members as at most MaxVectorRanges ranges, for the block scan;
+    // the runs before it share none of them.
+    const std::vector<ByteRange> ranges = RangesOf(members[k]);
+    bool fits = !ranges.empty() && ranges.size() <= MaxVectorRanges;
     for (std::size_t i = 0; i < k && fits; ++i) {
       for (unsigned b = 0; b < RuneSelf && fits; ++b) {
-        fits = !(lead.bytes[b] == IsMember && runs_[i].bytes[b] == IsMember);
+        fits = !(Contains(members[k], b) && Contains(members[i], b));
       }
     }
-    if (!fits || kernel.count == 0) continue;
+    if (!fits) continue;
     lead_ = k;
-    leadKernel_ = kernel;
+    leadKernel_ = simd::RangesOf(ranges);
     best = share;
   }
 }
@@ -542,18 +528,20 @@ ClassRun::Outcome ClassRun::Search(std::string_view text, int pos, bool longest,
                                    std::span<int> caps) const {
   if (caps.size() > 2) return SearchWithGroups(text, pos, longest, tally, start, end, skip, caps);
   const int lastLimit = LastLimit(longest, anyEnd);
-  Outcome outcome = Outcome::NoMatch;
-  if (runs_.size() == 1) {
-    outcome = SearchOne(text, pos, lastLimit, tally, start, end, skip);
-  } else if (lead_ > 0) {
-    outcome = SearchFromLead<false>(text, pos, lastLimit, tally, start, end, nullptr);
-  } else if (ascii_) {
-    outcome = SearchSequence<false, true>(text, pos, lastLimit, tally, start, end, skip, nullptr);
-  } else {
-    outcome = SearchSequence<false, false>(text, pos, lastLimit, tally, start, end, skip, nullptr);
-  }
+  const Outcome outcome =
+      SearchRuns<false>(text, pos, lastLimit, tally, start, end, skip, nullptr);
   Count(tally, outcome, static_cast<int>(text.size()), pos, start, end);
   return outcome;
+}
+
+template <bool Keep>
+ClassRun::Outcome ClassRun::SearchRuns(std::string_view text, int pos, int lastLimit,
+                                       Tally& tally, int& start, int& end, const Prefilter* skip,
+                                       int* places) const {
+  if (runs_.size() == 1) return SearchOne(text, pos, lastLimit, tally, start, end, skip);
+  if (lead_ > 0) return SearchFromLead<Keep>(text, pos, lastLimit, tally, start, end, places);
+  return ascii_ ? SearchSequence<Keep, true>(text, pos, lastLimit, tally, start, end, skip, places)
+                : SearchSequence<Keep, false>(text, pos, lastLimit, tally, start, end, skip, places);
 }
 
 ClassRun::Outcome ClassRun::SearchWithGroups(std::string_view text, int pos, bool longest,
@@ -565,23 +553,9 @@ ClassRun::Outcome ClassRun::SearchWithGroups(std::string_view text, int pos, boo
   // has them read again.
   std::array<int, 16> places;  // written before it is read
   const bool keep = runs_.size() > 1 && runs_.size() < places.size();
-  Outcome outcome = Outcome::NoMatch;
-  if (runs_.size() == 1) {
-    outcome = SearchOne(text, pos, lastLimit, tally, start, end, skip);
-  } else if (lead_ > 0) {
-    outcome = keep ? SearchFromLead<true>(text, pos, lastLimit, tally, start, end, places.data())
-                   : SearchFromLead<false>(text, pos, lastLimit, tally, start, end, nullptr);
-  } else if (keep) {
-    outcome = ascii_ ? SearchSequence<true, true>(text, pos, lastLimit, tally, start, end, skip,
-                                                  places.data())
-                     : SearchSequence<true, false>(text, pos, lastLimit, tally, start, end, skip,
-                                                   places.data());
-  } else {
-    outcome =
-        ascii_
-            ? SearchSequence<false, true>(text, pos, lastLimit, tally, start, end, skip, nullptr)
-            : SearchSequence<false, false>(text, pos, lastLimit, tally, start, end, skip, nullptr);
-  }
+  const Outcome outcome =
+      keep ? SearchRuns<true>(text, pos, lastLimit, tally, start, end, skip, places.data())
+           : SearchRuns<false>(text, pos, lastLimit, tally, start, end, skip, nullptr);
   if (outcome == Outcome::Match) {
     if (keep) {
       WriteGroups(std::span<const int>(places).first(runs_.size() + 1), caps);

@@ -86,6 +86,8 @@ class ClassRun {
     // Whether the character at p (p < size) is a member; its width in width.
     bool MemberAt(const unsigned char* data, int size, int p, int& width) const;
     bool Contains(Rune r) const;
+    // Whether no member lies beyond ASCII.
+    bool asciiOnly() const { return bytes[RuneSelf] == NotMember; }
 
     Inst inst;  // the reading instruction, whose rule decides membership
     int min = 0;
@@ -127,6 +129,12 @@ class ClassRun {
   // Search, with the most characters the last run takes in `lastLimit`.
   Outcome SearchOne(std::string_view text, int pos, int lastLimit, Tally& tally, int& start,
                     int& end, const Prefilter* skip) const;
+  // The search of the runs' kind: SearchOne for one run, SearchFromLead
+  // where a run leads, SearchSequence otherwise; with Keep, a sequence's
+  // places between runs are written to places.
+  template <bool Keep>
+  Outcome SearchRuns(std::string_view text, int pos, int lastLimit, Tally& tally, int& start,
+                     int& end, const Prefilter* skip, int* places) const;
   // Search for a caller that wants the groups (caps holds more than the
   // bounds).
   Outcome SearchWithGroups(std::string_view text, int pos, bool longest, Tally& tally, int& start,

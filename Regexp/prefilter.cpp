@@ -82,7 +82,7 @@ std::size_t GateOffset(const std::vector<Literal>& literals) {
 }  // namespace
 
 Prefilter::Prefilter(Selection selection)
-    : s_(std::move(selection)), rangeKernel_(simd::RangesOf(s_.plan)) {
+    : s_(std::move(selection)), rangeKernel_(simd::RangesOf(s_.plan.ranges)) {
   for (const PairScan& pair : s_.plan.pairScans) pairKernels_.push_back(simd::KernelOf(pair));
   for (const Literal& lit : s_.literals) mixed_.push_back(MixedChars(lit));
   gateOffset_ = GateOffset(s_.literals);
@@ -182,40 +182,36 @@ bool LiteralAt(const Literal& lit, const std::vector<MixedChar>& mixed, const un
   return true;
 }
 
+int Prefilter::FitFrom(const unsigned char* text, std::size_t size, std::size_t pos,
+                       std::size_t first) const {
+  const std::size_t n = s_.literals.size();
+  if (pos >= size || gateOffset_ >= size - pos) return -1;
+  const unsigned char c = text[pos + gateOffset_];
+  for (std::size_t i = first; i < n; ++i) {
+    if (c != gates_[i].a && c != gates_[i].b) continue;
+    if (LiteralAt(s_.literals[i], mixed_[i], text, size, pos)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
 bool Prefilter::FirstFit(const unsigned char* text, std::size_t size, std::size_t pos,
                          int& fit) const {
-  const Literal* literals = s_.literals.data();
-  const std::vector<MixedChar>* mixed = mixed_.data();
   // One literal: the scan's candidate holds its gate byte already.
   if (s_.literals.size() == 1) {
     fit = 0;
-    return LiteralAt(literals[0], mixed[0], text, size, pos);
+    return LiteralAt(s_.literals[0], mixed_[0], text, size, pos);
   }
-  if (pos >= size) return false;
-  const GateByte* gates = gates_.data();
-  if (gateOffset_ >= size - pos) return false;
-  const unsigned char c = text[pos + gateOffset_];
-  for (std::size_t i = 0, n = s_.literals.size(); i < n; ++i) {
-    if (c != gates[i].a && c != gates[i].b) continue;
-    if (LiteralAt(literals[i], mixed[i], text, size, pos)) {
-      fit = static_cast<int>(i);
-      return true;
-    }
-  }
-  return false;
+  fit = FitFrom(text, size, pos, 0);
+  return fit >= 0;
 }
 
 int Prefilter::MatchLengthAt(std::string_view text, std::size_t pos, bool longest) const {
-  if (!s_.exact || pos >= text.size()) return -1;
+  if (!s_.exact) return -1;
   const auto* data = reinterpret_cast<const unsigned char*>(text.data());
-  if (gateOffset_ >= text.size() - pos) return -1;
-  const unsigned char c = data[pos + gateOffset_];
   int best = -1;
-  for (std::size_t i = 0; i < s_.literals.size(); ++i) {
-    const Literal& lit = s_.literals[i];
-    if (c != gates_[i].a && c != gates_[i].b) continue;
-    if (!LiteralAt(lit, mixed_[i], data, text.size(), pos)) continue;
-    const int length = static_cast<int>(lit.bytes.size());
+  for (int i = FitFrom(data, text.size(), pos, 0); i >= 0;
+       i = FitFrom(data, text.size(), pos, static_cast<std::size_t>(i) + 1)) {
+    const int length = static_cast<int>(s_.literals[static_cast<std::size_t>(i)].bytes.size());
     if (!longest) return length;
     best = std::max(best, length);
   }

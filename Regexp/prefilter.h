@@ -145,6 +145,10 @@ class Prefilter {
     return !s_.verify || FirstFit(text, size, pos, fit);
   }
   bool FirstFit(const unsigned char* text, std::size_t size, std::size_t pos, int& fit) const;
+  // The first literal from `first` on that fits at pos, or -1: compared
+  // only where the text holds its byte at gateOffset_.
+  int FitFrom(const unsigned char* text, std::size_t size, std::size_t pos,
+              std::size_t first) const;
   // The scans, each setting `fit` as Next does.
   std::size_t NextByte(const unsigned char* text, std::size_t size, std::size_t from,
                        int& fit) const;

@@ -43,7 +43,7 @@ bool FitsPlain(const unsigned char* at, const Literal& lit, int& fit) {
 
 }  // namespace
 
-// Every scan sets `fit` where it returns a position (through Accept).
+// Every scan sets `fit` where it returns a position (Accept or FitsPlain).
 std::size_t Prefilter::Next(std::string_view text, std::size_t from, int& fit) const {
   const auto* data = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t size = text.size();
@@ -148,8 +148,9 @@ std::size_t Prefilter::NextPairFrom(std::size_t choice, const unsigned char* tex
       if (*found > last) return npos;
       if (Accept(text, size, *found, fit)) return *found;
       at = *found + 1;
-      if (remeasure(at))
+      if (remeasure(at)) {
         return NextPairFrom<false>(MeasurePairs(text, size, at), text, size, at, fit);
+      }
     }
   }
   for (; at <= last; ++at) {

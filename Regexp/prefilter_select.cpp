@@ -195,19 +195,10 @@ void UseByteSet(ScanPlan& p, const ByteSet& set) {
   p.share = Share(set);
   p.leadBytes = false;
   for (unsigned b = 0xC2; b <= 0xF4; ++b) p.leadBytes = p.leadBytes || Contains(set, b);
-  p.ranges.clear();
-  int count = 0;
-  for (unsigned b = 0; b < 256; ++b) {
-    if (!p.InSet(static_cast<unsigned char>(b))) continue;
-    ++count;
-    p.byte = static_cast<std::uint8_t>(b);
-    if (!p.ranges.empty() && p.ranges.back().hi + 1u == b) {
-      p.ranges.back().hi = static_cast<std::uint8_t>(b);
-    } else {
-      p.ranges.push_back({static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(b)});
-    }
-  }
-  p.scan = count == 1 ? Scan::Byte : Scan::ByteSet;
+  p.ranges = RangesOf(set);
+  const bool one = p.ranges.size() == 1 && p.ranges[0].lo == p.ranges[0].hi;
+  if (!p.ranges.empty()) p.byte = p.ranges.back().hi;
+  p.scan = one ? Scan::Byte : Scan::ByteSet;
   if (p.ranges.size() > MaxVectorRanges) p.ranges.clear();
 }
 
@@ -267,6 +258,19 @@ std::optional<Selection> FromLiterals(std::vector<Literal> literals, bool exact)
 
 std::uint32_t EstimatedShare(const ByteSet& set) {
   return Share(set);
+}
+
+std::vector<ByteRange> RangesOf(const ByteSet& set) {
+  std::vector<ByteRange> ranges;
+  for (unsigned b = 0; b < 256; ++b) {
+    if (!Contains(set, b)) continue;
+    if (!ranges.empty() && ranges.back().hi + 1u == b) {
+      ranges.back().hi = static_cast<std::uint8_t>(b);
+    } else {
+      ranges.push_back({static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(b)});
+    }
+  }
+  return ranges;
 }
 
 std::optional<Selection> SelectScan(MatchStarts starts) {

@@ -88,6 +88,9 @@ struct Selection {
 // 65536ths, from byte frequencies in prose.
 std::uint32_t EstimatedShare(const ByteSet& set);
 
+// The set's bytes as ranges of consecutive values, lowest first.
+std::vector<ByteRange> RangesOf(const ByteSet& set);
+
 // None when there is nothing to scan for, or when candidates would be so
 // common that a DFA stepping every byte does as well (exact literal lists
 // are kept whatever their share, since they need no second pass).

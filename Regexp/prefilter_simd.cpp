@@ -93,14 +93,14 @@ bool Available() {
   return true;
 }
 
-RangeKernel RangesOf(const ScanPlan& plan) {
-  RangeKernel ranges;
-  ranges.count = plan.ranges.size();
-  for (std::size_t i = 0; i < ranges.count; ++i) {
-    ranges.lo[i] = plan.ranges[i].lo;
-    ranges.width[i] = static_cast<std::uint8_t>(plan.ranges[i].hi - plan.ranges[i].lo);
+RangeKernel RangesOf(std::span<const ByteRange> ranges) {
+  RangeKernel kernel;
+  kernel.count = ranges.size();
+  for (std::size_t i = 0; i < kernel.count; ++i) {
+    kernel.lo[i] = ranges[i].lo;
+    kernel.width[i] = static_cast<std::uint8_t>(ranges[i].hi - ranges[i].lo);
   }
-  return ranges;
+  return kernel;
 }
 
 std::optional<std::size_t> FindInRanges(const RangeKernel& ranges, const unsigned char* text,
@@ -214,7 +214,7 @@ bool Available() {
   return false;
 }
 
-RangeKernel RangesOf(const ScanPlan&) {
+RangeKernel RangesOf(std::span<const ByteRange>) {
   return {};
 }
 

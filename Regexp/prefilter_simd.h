@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "Regexp/prefilter_select.h"
 #include "Regexp/prefilter_simd_kernels.h"
@@ -37,10 +38,10 @@ void ForceBaseline(bool on);
 // up to the cap.
 Width ActiveWidth();
 
-// The kernels' form of the plan's byte ranges (at most MaxVectorRanges), and
-// of a pair scan with keys (at most MaxVectorKeys): made once per pattern,
-// so that a search spends nothing on them.
-RangeKernel RangesOf(const ScanPlan& plan);
+// The kernels' form of byte ranges (at most MaxVectorRanges, such as a
+// plan's), and of a pair scan with keys (at most MaxVectorKeys): made once
+// per pattern, so that a search spends nothing on them.
+RangeKernel RangesOf(std::span<const ByteRange> ranges);
 PairKernel KernelOf(const PairScan& pair);
 
 // The first position p >= at whose byte lies in one of the ranges. Scans

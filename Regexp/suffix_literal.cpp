@@ -103,58 +103,71 @@ std::optional<SuffixLiteral> FindSuffixLiteral(Tree& tree, const Node* simplifie
 
 namespace {
 
-// The copies in turn, each read backwards (down to pos) until one is the
-// end of a match: the start the reading gives (the smallest, or with
-// `earliest` the first it meets), or why there is none.
-// FromCopies for a suffix with an ASCII run before it: from each copy the
-// members before it are counted, as far back as a start needs (all the
-// way for the smallest start, the run's fewest with `earliest`).
-SuffixStartHit FromCopiesAfterRun(const SuffixLiteral& suffix, std::string_view text,
-                                  std::size_t pos, bool earliest) {
-  const auto* data = reinterpret_cast<const unsigned char*>(text.data());
-  const SuffixLiteral::AsciiRun& run = *suffix.asciiRun;
-  const auto need = static_cast<std::size_t>(run.min);
-  const auto member = [&](std::size_t at) { return data[at] < RuneSelf && run.members[data[at]]; };
+// The copies in turn, from pos, until one is the end of a match:
+// fromCopy(at) reads backwards from the copy at `at` and gives the start it
+// finds (Match), NoMatch, or Failed; readSoFar() the bytes those readings
+// have read, which with the failed copies decides when to give up.
+template <class FromCopy, class ReadSoFar>
+[[gnu::always_inline]] inline SuffixStartHit EachCopy(const SuffixLiteral& suffix,
+                                                      std::string_view text, std::size_t pos,
+                                                      const FromCopy& fromCopy,
+                                                      const ReadSoFar& readSoFar) {
   std::size_t misses = 0;
-  std::int64_t readBack = 0;
   for (std::size_t from = pos; from <= text.size();) {
     const std::size_t at = suffix.scan.Next(text, from);
     if (at == std::string_view::npos) return {Dfa::Outcome::NoMatch};
-    std::size_t start = at;
-    const std::size_t floor = earliest && at - pos > need ? at - need : pos;
-    while (start > floor && member(start - 1)) --start;
-    readBack += static_cast<std::int64_t>(at - start);
-    if (at - start >= need) return {Dfa::Outcome::Match, static_cast<int>(start)};
+    const SuffixStartHit hit = fromCopy(at);
+    if (hit.outcome != Dfa::Outcome::NoMatch) return hit;
     from = at + 1;
     const auto passed = static_cast<std::int64_t>(from - pos);
     if (TooDense(++misses, from - pos) ||
-        readBack > SuffixBackAllowance + SuffixBackPerByte * passed) {
+        readSoFar() > SuffixBackAllowance + SuffixBackPerByte * passed) {
       return {Dfa::Outcome::Failed};
     }
   }
   return {Dfa::Outcome::NoMatch};
 }
 
+// For a suffix with an ASCII run before it: from each copy the members
+// before it are counted, as far back as a start needs (all the way for the
+// smallest start, the run's fewest with `earliest`).
+SuffixStartHit FromCopiesAfterRun(const SuffixLiteral& suffix, std::string_view text,
+                                  std::size_t pos, bool earliest) {
+  const auto* data = reinterpret_cast<const unsigned char*>(text.data());
+  const SuffixLiteral::AsciiRun& run = *suffix.asciiRun;
+  const auto need = static_cast<std::size_t>(run.min);
+  std::int64_t readBack = 0;
+  return EachCopy(
+      suffix, text, pos,
+      [&](std::size_t at) -> SuffixStartHit {
+        std::size_t start = at;
+        const std::size_t floor = earliest && at - pos > need ? at - need : pos;
+        while (start > floor && data[start - 1] < RuneSelf && run.members[data[start - 1]]) {
+          --start;
+        }
+        readBack += static_cast<std::int64_t>(at - start);
+        if (at - start < need) return {Dfa::Outcome::NoMatch};
+        return {Dfa::Outcome::Match, static_cast<int>(start)};
+      },
+      [&] { return readBack; });
+}
+
+// Each copy read backwards by the DFA (down to pos): the start the reading
+// gives (the smallest, or with `earliest` the first it meets).
 SuffixStartHit FromCopies(const SuffixLiteral& suffix, Dfa& reversedPrefix, std::string_view text,
                           std::size_t pos, bool earliest) {
   if (suffix.asciiRun) return FromCopiesAfterRun(suffix, text, pos, earliest);
   const std::int64_t before = reversedPrefix.scanned();
-  std::size_t misses = 0;
-  for (std::size_t from = pos; from <= text.size();) {
-    const std::size_t at = suffix.scan.Next(text, from);
-    if (at == std::string_view::npos) return {Dfa::Outcome::NoMatch};
-    const Dfa::Result start = reversedPrefix.searchReverse(
-        text, static_cast<int>(pos), static_cast<int>(at + suffix.readFrom), earliest);
-    if (start.outcome == Dfa::Outcome::Match) return {Dfa::Outcome::Match, start.pos};
-    if (start.outcome != Dfa::Outcome::NoMatch) return {Dfa::Outcome::Failed};
-    from = at + 1;
-    const auto passed = static_cast<std::int64_t>(from - pos);
-    if (TooDense(++misses, from - pos) ||
-        reversedPrefix.scanned() - before > SuffixBackAllowance + SuffixBackPerByte * passed) {
-      return {Dfa::Outcome::Failed};
-    }
-  }
-  return {Dfa::Outcome::NoMatch};
+  return EachCopy(
+      suffix, text, pos,
+      [&](std::size_t at) -> SuffixStartHit {
+        const Dfa::Result start = reversedPrefix.searchReverse(
+            text, static_cast<int>(pos), static_cast<int>(at + suffix.readFrom), earliest);
+        if (start.outcome == Dfa::Outcome::Match) return {Dfa::Outcome::Match, start.pos};
+        if (start.outcome == Dfa::Outcome::NoMatch) return {Dfa::Outcome::NoMatch};
+        return {Dfa::Outcome::Failed};
+      },
+      [&] { return reversedPrefix.scanned() - before; });
 }
 
 }  // namespace

@@ -201,7 +201,7 @@ TEST(PrefilterTextEndTest, PairKernelReportsEveryCandidateInTheText) {
 TEST(PrefilterTextEndTest, RangeKernelReportsEveryCandidateInTheText) {
   ScanPlan plan;
   plan.ranges = {{'0', '9'}, {'q', 'q'}, {0xD0, 0xD1}};
-  const detail::simd::RangeKernel ranges = detail::simd::RangesOf(plan);
+  const detail::simd::RangeKernel ranges = detail::simd::RangesOf(plan.ranges);
   TextAtPageEnd page;
   for (const Width width : KernelWidths()) {
     SCOPED_TRACE(WidthName(width));
