@@ -534,6 +534,48 @@ ClassRun::Outcome ClassRun::Search(std::string_view text, int pos, bool longest,
   return outcome;
 }
 
+std::size_t ClassRun::SearchAhead(std::string_view text, int pos, bool longest, Tally& tally,
+                                  const Prefilter* skip, std::span<MatchBounds> out,
+                                  bool& exhausted) const {
+  const int lastLimit = LastLimit(longest, false);
+  const int size = static_cast<int>(text.size());
+  exhausted = false;
+  std::size_t found = 0;
+  int start = 0;
+  int end = 0;
+  // The loop is written once for each kind of search, chosen once, so that
+  // a single run's, the most common and the one with the shortest matches,
+  // is read in line with it.
+  const auto each = [&](auto search) {
+    for (; found < out.size(); pos = end) {
+      const Outcome outcome = search(pos);
+      Count(tally, outcome, size, pos, start, end);
+      if (outcome == Outcome::NoMatch) {
+        exhausted = true;
+        return;
+      }
+      if (outcome == Outcome::GaveWay || end == start) return;
+      out[found++] = {start, end};
+    }
+  };
+  if (runs_.size() == 1) {
+    each([&](int from) { return SearchOne(text, from, lastLimit, tally, start, end, skip); });
+  } else if (lead_ > 0) {
+    each([&](int from) {
+      return SearchFromLead<false>(text, from, lastLimit, tally, start, end, nullptr);
+    });
+  } else if (ascii_) {
+    each([&](int from) {
+      return SearchSequence<false, true>(text, from, lastLimit, tally, start, end, skip, nullptr);
+    });
+  } else {
+    each([&](int from) {
+      return SearchSequence<false, false>(text, from, lastLimit, tally, start, end, skip, nullptr);
+    });
+  }
+  return found;
+}
+
 template <bool Keep>
 ClassRun::Outcome ClassRun::SearchRuns(std::string_view text, int pos, int lastLimit,
                                        Tally& tally, int& start, int& end, const Prefilter* skip,
@@ -659,8 +701,10 @@ int ClassRun::LongRunStart(const Run& run, const unsigned char* data, int size, 
   return size;
 }
 
-ClassRun::Outcome ClassRun::SearchOne(std::string_view text, int pos, int limit, Tally& tally,
-                                      int& start, int& end, const Prefilter* skip) const {
+[[gnu::always_inline]] inline ClassRun::Outcome ClassRun::SearchOne(std::string_view text, int pos,
+                                                                    int limit, Tally& tally,
+                                                                    int& start, int& end,
+                                                                    const Prefilter* skip) const {
   const auto* data = reinterpret_cast<const unsigned char*>(text.data());
   const int size = static_cast<int>(text.size());
   const Run& run = runs_.front();
@@ -701,9 +745,9 @@ ClassRun::Outcome ClassRun::SearchOne(std::string_view text, int pos, int limit,
 }
 
 template <bool Keep, bool Ascii>
-ClassRun::Outcome ClassRun::SearchSequence(std::string_view text, int pos, int lastLimit,
-                                           Tally& tally, int& start, int& end,
-                                           const Prefilter* skip, int* places) const {
+[[gnu::always_inline]] inline ClassRun::Outcome ClassRun::SearchSequence(
+    std::string_view text, int pos, int lastLimit, Tally& tally, int& start, int& end,
+    const Prefilter* skip, int* places) const {
   const auto* data = reinterpret_cast<const unsigned char*>(text.data());
   const int size = static_cast<int>(text.size());
   const Run& first = runs_.front();
@@ -773,8 +817,11 @@ int ClassRun::NextLeadMember(const unsigned char* data, int size, int at) const 
 }
 
 template <bool Keep>
-ClassRun::Outcome ClassRun::SearchFromLead(std::string_view text, int pos, int lastLimit,
-                                           Tally& tally, int& start, int& end, int* places) const {
+[[gnu::always_inline]] inline ClassRun::Outcome ClassRun::SearchFromLead(std::string_view text,
+                                                                         int pos, int lastLimit,
+                                                                         Tally& tally, int& start,
+                                                                         int& end,
+                                                                         int* places) const {
   const auto* data = reinterpret_cast<const unsigned char*>(text.data());
   const int size = static_cast<int>(text.size());
   const std::size_t last = runs_.size() - 1;

@@ -16,6 +16,7 @@
 
 #include "Regexp/alphabet.h"
 #include "Regexp/ascii_block.h"
+#include "Regexp/match_bounds.h"
 #include "Regexp/prefilter.h"
 #include "Regexp/prefilter_simd_kernels.h"
 #include "Regexp/syntax/ast.h"
@@ -62,6 +63,17 @@ class ClassRun {
   Outcome Search(std::string_view text, int pos, bool longest, Tally& tally, int& start, int& end,
                  const Prefilter* skip = nullptr, bool anyEnd = false,
                  std::span<int> caps = {}) const;
+
+  // The successive matches from pos, each searched for from where the one
+  // before ended, as Search finds them one by one (same tally, no groups,
+  // not anyEnd): up to out.size() of them, written to out; returns how
+  // many. It stops before a match that is empty and at a search that gave
+  // way, which the caller then leaves to its own search; `exhausted` tells
+  // that no match lies beyond the last one written. One call spares each
+  // match of a dense text (a word, a run of ideographs) the calls and
+  // set-up of a whole Search.
+  std::size_t SearchAhead(std::string_view text, int pos, bool longest, Tally& tally,
+                          const Prefilter* skip, std::span<MatchBounds> out, bool& exhausted) const;
 
   // Whether a match begins exactly at start (0 <= start <= text size), with
   // Search's rules for `longest` and `anyEnd`; its end in end, and, when
@@ -142,10 +154,13 @@ class ClassRun {
   // Notes one search's outcome in the tally.
   static void Count(Tally& tally, Outcome outcome, int size, int pos, int start, int end);
   // With Keep, a match's places between runs (see slots_) are written to
-  // places, one more than there are runs; Ascii when ascii_ holds.
+  // places, one more than there are runs; Ascii when ascii_ holds. This and
+  // SearchFromLead are read in line into both their callers, Search and
+  // SearchAhead, so that neither pays a call with arguments on the stack.
   template <bool Keep, bool Ascii>
-  Outcome SearchSequence(std::string_view text, int pos, int lastLimit, Tally& tally, int& start,
-                         int& end, const Prefilter* skip, int* places) const;
+  [[gnu::always_inline]] Outcome SearchSequence(std::string_view text, int pos, int lastLimit,
+                                                Tally& tally, int& start, int& end,
+                                                const Prefilter* skip, int* places) const;
   // Moves p to the next member of the first run, or to the end. A member at
   // p, or behind one ASCII non-member (the space between two words), is
   // found in line; anything further by FarStart.
@@ -153,8 +168,9 @@ class ClassRun {
   void FarStart(std::string_view text, int& p, const Prefilter* skip) const;
   // SearchSequence from the members of the lead run's class (see lead_).
   template <bool Keep>
-  Outcome SearchFromLead(std::string_view text, int pos, int lastLimit, Tally& tally, int& start,
-                         int& end, int* places) const;
+  [[gnu::always_inline]] Outcome SearchFromLead(std::string_view text, int pos, int lastLimit,
+                                                Tally& tally, int& start, int& end,
+                                                int* places) const;
   // The first member of the lead run's class at or after at, or size.
   int NextLeadMember(const unsigned char* data, int size, int at) const;
 

@@ -543,20 +543,9 @@ std::size_t SearchAhead(const Record& rec, Scratch& scratch, std::string_view te
   }
   ClassRun::Tally& runs = scratch.classRuns();
   if (const ClassRun* run = plan.classRun(); run != nullptr && !runs.gaveWay) {
-    int start = 0;
-    int end = 0;
-    for (; found < ahead.size(); pos = end) {
-      const ClassRun::Outcome outcome = run->Search(text, pos, rec.longest, runs, start, end,
-                                                    plan.prefilter ? &*plan.prefilter : nullptr);
-      if (outcome == ClassRun::Outcome::NoMatch) {
-        exhausted = true;
-        break;
-      }
-      // A match after the runs gave way, or an empty one, is left to Execute.
-      if (outcome == ClassRun::Outcome::GaveWay || end == start) break;
-      ahead[found++] = {start, end};
-    }
-    return found;
+    // A match after the runs gave way, or an empty one, is left to Execute.
+    return run->SearchAhead(text, pos, rec.longest, runs,
+                            plan.prefilter ? &*plan.prefilter : nullptr, ahead, exhausted);
   }
   if (plan.inner() != nullptr && !scratch.inners().gaveWay) return 0;
   Dfa::StartTally& tally = scratch.starts();

@@ -122,12 +122,6 @@ class Scratch {
 bool Execute(const Record& rec, Scratch& scratch, std::string_view text, int pos,
              std::span<int> caps);
 
-// The bounds of one match.
-struct MatchBounds {
-  int start;
-  int end;
-};
-
 // After a search from some position found a non-empty match ending at pos,
 // finds the matches that the searches after it would find, each from where
 // the one before ended, as long as the class runs or tries from match starts

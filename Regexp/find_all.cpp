@@ -55,6 +55,9 @@ std::optional<std::vector<Entry>> Collect(const Regexp& re, std::string_view tex
 }
 
 Positions Copy(std::span<const int> a) {
+  // A match's two bounds, the common entry, are written in line rather
+  // than copied by a call.
+  if (a.size() == 2) return {a[0], a[1]};
   return {a.begin(), a.end()};
 }
 

@@ -577,5 +577,89 @@ TEST(ClassRunTest, GivingWayKeepsEveryAnswer) {
   }
 }
 
+// What SearchAhead hands out in one call is what Search finds one match at
+// a time, each from the end of the one before: the same matches, the same
+// stop (before an empty match, at the search that gives way, at the end)
+// and the same tally, over a whole text walked batch after batch.
+TEST(ClassRunTest, SearchAheadFindsWhatSearchFindsOneByOne) {
+  std::string prose;
+  oracle::Rng rng(11);
+  const char* const words[] = {"the",    "Lord",   "said",           "unto", "Moses", "князь",
+                               "Андрей", "图书馆", "e\u0301t\u00E9", "1611", "x"};
+  for (int word = 0; word < 2000; ++word) {
+    prose += words[rng.Below(std::size(words))];
+    prose += rng.OneIn(10) ? "\n" : rng.OneIn(9) ? ", " : rng.OneIn(30) ? "\xFF " : " ";
+  }
+  const char* const patterns[] = {
+      "\\w+",
+      "\\p{L}+",
+      "[а-яё]+",
+      "a*",
+      "[a-z]{8,13}",
+      "[a-z]{2,}?",
+      "\\w+\\s+\\w+",
+      "\\s+[A-Z][a-z]+\\s+",
+      "\\p{L}+\\s+\\p{L}+",
+      "[0-9]+\\s+",
+      "\\s+[a-z]{5,}\\s+",
+  };
+  // The walks must meet every way a batch ends.
+  bool sawGiveWay = false;
+  bool sawEmpty = false;
+  bool sawEnd = false;
+  for (const char* pattern : patterns) {
+    for (const bool longest : {false, true}) {
+      auto re = MustCompile(pattern);
+      ASSERT_TRUE(re);
+      const ClassRun* run = RunOf(*re);
+      ASSERT_NE(run, nullptr) << pattern;
+      const auto& plan = *detail::RecordOf(*re).plan;
+      const detail::Prefilter* skip = plan.prefilter ? &*plan.prefilter : nullptr;
+      for (const std::size_t room : {std::size_t{1}, std::size_t{3}, std::size_t{32}}) {
+        SCOPED_TRACE(::testing::Message()
+                     << "/" << pattern << "/" << (longest ? " longest" : "") << ", room " << room);
+        ClassRun::Tally batched;
+        ClassRun::Tally single;
+        std::vector<detail::MatchBounds> out(room);
+        int pos = 0;
+        for (int batches = 0; batches < 10000; ++batches) {
+          bool exhausted = false;
+          const std::size_t got =
+              run->SearchAhead(prose, pos, longest, batched, skip, out, exhausted);
+          // The same walk by Search alone.
+          std::vector<detail::MatchBounds> want;
+          bool ended = false;
+          for (int from = pos; want.size() < room;) {
+            int start = -1;
+            int end = -1;
+            const ClassRun::Outcome outcome =
+                run->Search(prose, from, longest, single, start, end, skip);
+            if (outcome == ClassRun::Outcome::NoMatch) ended = true;
+            sawEmpty = sawEmpty || (outcome == ClassRun::Outcome::Match && start == end);
+            if (outcome != ClassRun::Outcome::Match || start == end) break;
+            want.push_back({start, end});
+            from = end;
+          }
+          ASSERT_EQ(got, want.size()) << "from " << pos;
+          for (std::size_t i = 0; i < got; ++i) {
+            EXPECT_EQ(out[i].start, want[i].start) << "from " << pos << ", match " << i;
+            EXPECT_EQ(out[i].end, want[i].end) << "from " << pos << ", match " << i;
+          }
+          EXPECT_EQ(exhausted, ended) << "from " << pos;
+          EXPECT_EQ(batched.failed, single.failed);
+          EXPECT_EQ(batched.found, single.found);
+          EXPECT_EQ(batched.scanned, single.scanned);
+          EXPECT_EQ(batched.gaveWay, single.gaveWay);
+          sawGiveWay = sawGiveWay || batched.gaveWay;
+          sawEnd = sawEnd || exhausted;
+          if (got == 0 || exhausted || batched.gaveWay) break;
+          pos = out[got - 1].end;
+        }
+      }
+    }
+  }
+  EXPECT_TRUE(sawGiveWay && sawEmpty && sawEnd);
+}
+
 }  // namespace
 }  // namespace regexp
