@@ -646,6 +646,24 @@ const std::array<bool, 256>* Dfa::findDeadStarts() {
 }
 
 Dfa::Span Dfa::searchByStarts(std::string_view text, int pos, StartTally& tally) {
+  return searchByStartsThen(text, pos, tally, [](int, int) { return false; });
+}
+
+std::size_t Dfa::searchAheadByStarts(std::string_view text, int pos, StartTally& tally,
+                                     std::span<MatchBounds> out, bool& exhausted) {
+  std::size_t found = 0;
+  if (out.empty()) return 0;
+  const Span last = searchByStartsThen(text, pos, tally, [&](int start, int end) {
+    if (end == start) return false;
+    out[found++] = {start, end};
+    return found < out.size();
+  });
+  exhausted = last.outcome == Outcome::NoMatch;
+  return found;
+}
+
+template <class More>
+Dfa::Span Dfa::searchByStartsThen(std::string_view text, int pos, StartTally& tally, More more) {
   if (failedAnchored_) return {Outcome::Failed, pos, -1};
   anchoredSearch_ = true;
   if (!utf8Forward_) utf8Forward_ = std::make_unique<Utf8Forward>(*classes_);
@@ -733,7 +751,14 @@ Dfa::Span Dfa::searchByStarts(std::string_view text, int pos, StartTally& tally)
                               : forwardBytes(text, p, true, false);
     if (r.outcome == Outcome::Match) {
       ++tally.found;
-      return {Outcome::Match, p, r.pos};
+      if (!more(p, r.pos)) return {Outcome::Match, p, r.pos};
+      // The next search begins afresh where this match ends, as a new call
+      // would.
+      p = r.pos;
+      if (failedAnchored_) return {Outcome::Failed, p, -1};
+      failed = Unknown;
+      failedResets = resets_;
+      continue;
     }
     if (r.outcome != Outcome::NoMatch) {
       tally.stopped = true;

@@ -8,16 +8,18 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "Regexp/alphabet.h"
+#include "Regexp/match_bounds.h"
 #include "Regexp/prefilter.h"
 #include "Regexp/prefilter_simd.h"
 #include "Regexp/syntax/prog.h"
@@ -191,6 +193,16 @@ class Dfa {
   // than the tally allows failed tries to read (it may be about to fail).
   Span searchByStarts(std::string_view text, int pos, StartTally& tally);
 
+  // The successive matches from pos that searchByStarts finds one by one,
+  // each from where the one before ended: up to out.size() of them, written
+  // to out; returns how many. It stops before an empty match and where a
+  // search fails, which the caller then leaves to its own search;
+  // `exhausted` tells that no match lies beyond the last one written. One
+  // call spares each match of a dense text (a lexer's tokens) a call's
+  // set-up.
+  std::size_t searchAheadByStarts(std::string_view text, int pos, StartTally& tally,
+                                  std::span<MatchBounds> out, bool& exhausted);
+
   // For a DFA of a reversed program, always leftmost-longest: reads text
   // backwards from end down to pos and returns the smallest start from which
   // the reversed program matches up to end. With `earliest`, it may stop at
@@ -199,6 +211,10 @@ class Dfa {
   Result searchReverse(std::string_view text, int pos, int end, bool earliest = false);
 
  private:
+  // searchByStarts, which after each match asks `more(start, end)` whether
+  // to go on from its end; the match it does not go on from is returned.
+  template <class More>
+  Span searchByStartsThen(std::string_view text, int pos, StartTally& tally, More more);
   // A state's transition row value: (row << 1) | special, where row is the
   // offset of the state's row in trans_; Unknown for a transition not yet
   // computed. Special states stop the fast loop: a match behind them, no

@@ -550,18 +550,9 @@ std::size_t SearchAhead(const Record& rec, Scratch& scratch, std::string_view te
   if (plan.inner() != nullptr && !scratch.inners().gaveWay) return 0;
   Dfa::StartTally& tally = scratch.starts();
   Dfa& forward = ForwardDfa(scratch.machine(), rec, plan);
-  while (found < ahead.size() && tally.worthIt()) {
-    const Dfa::Span span = forward.searchByStarts(text, pos, tally);
-    if (span.outcome == Dfa::Outcome::NoMatch) {
-      exhausted = true;
-      break;
-    }
-    // An empty match, or a search the tries cannot finish, is left to Execute.
-    if (span.outcome != Dfa::Outcome::Match || span.end == span.start) break;
-    ahead[found++] = {span.start, span.end};
-    pos = span.end;
-  }
-  return found;
+  if (!tally.worthIt()) return 0;
+  // An empty match, or a search the tries cannot finish, is left to Execute.
+  return forward.searchAheadByStarts(text, pos, tally, ahead, exhausted);
 }
 
 bool Execute(const Record& rec, Scratch& scratch, std::string_view text, int pos,

@@ -846,6 +846,91 @@ TEST(DfaTest, TriesAlongAFailedPathKeepAnswersWhenTheCacheEmpties) {
   EXPECT_GT(dfa.resets(), 0U);
 }
 
+// A batch of tries hands out what the tries find one call at a time, each
+// from the end of the match before: the same matches, the same stop (before
+// an empty match, where a try fails or the tally gives up, at the end) and
+// the same tally, also when the cache is emptied in the middle of a batch.
+TEST(DfaTest, TriesAheadFindWhatSingleTriesFind) {
+  std::string text;
+  const char* const pieces[] = {"x = 12.5; ", "if (a <= b) ", "\"quoted\" ", "князь ", "word\n",
+                                "\xFF\xFE ",  "e\u0301 ",     "    ",        "Abc, "};
+  unsigned seed = 5;
+  for (int i = 0; i < 3000; ++i) {
+    seed = seed * 1103515245 + 12345;
+    text += pieces[(seed >> 16) % std::size(pieces)];
+  }
+  const char* const patterns[] = {
+      "[A-Za-z_][A-Za-z0-9_]*|[0-9]+(?:\\.[0-9]+)?|\"[^\"\\n]*\"|[-+*/=<>!]=?|[(){};]",
+      "\\b[A-Z][a-z]+\\b",
+      "\\p{L}+|\\d+",
+      "a*|=",
+      "\\w+q|\\d+",
+  };
+  bool sawEmpty = false;
+  bool sawEnd = false;
+  bool sawResets = false;
+  for (const char* pattern : patterns) {
+    const auto re = MustCompile(pattern);
+    ASSERT_NE(re, nullptr) << pattern;
+    const detail::SearchPlan& plan = detail::SearchPlan::Of(*re);
+    for (const bool small : {false, true}) {
+      for (const std::size_t room : {std::size_t{1}, std::size_t{3}, std::size_t{32}}) {
+        SCOPED_TRACE(::testing::Message()
+                     << "/" << pattern << "/, room " << room << (small ? ", small cache" : ""));
+        const std::size_t budget =
+            small ? 4 * (plan.classes().bytes().count() * 4 + 160) : detail::DfaCacheBytes;
+        detail::Dfa batched(detail::RecordOf(*re).prog, plan.classes(), false, {}, budget);
+        detail::Dfa single(detail::RecordOf(*re).prog, plan.classes(), false, {}, budget);
+        detail::Dfa::StartTally batchedTally;
+        detail::Dfa::StartTally singleTally;
+        batchedTally.open = singleTally.open = true;
+        std::vector<detail::MatchBounds> out(room);
+        int pos = 0;
+        while (pos <= static_cast<int>(text.size())) {
+          bool exhausted = false;
+          const std::size_t got =
+              batched.searchAheadByStarts(text, pos, batchedTally, out, exhausted);
+          std::vector<detail::MatchBounds> want;
+          bool ended = false;
+          for (int from = pos; want.size() < room && singleTally.worthIt();) {
+            const detail::Dfa::Span span = single.searchByStarts(text, from, singleTally);
+            ended = span.outcome == detail::Dfa::Outcome::NoMatch;
+            sawEmpty =
+                sawEmpty || (span.outcome == detail::Dfa::Outcome::Match && span.start == span.end);
+            if (span.outcome != detail::Dfa::Outcome::Match || span.start == span.end) break;
+            want.push_back({span.start, span.end});
+            from = span.end;
+          }
+          ASSERT_EQ(got, want.size()) << "from " << pos;
+          for (std::size_t i = 0; i < got; ++i) {
+            EXPECT_EQ(out[i].start, want[i].start) << "from " << pos << ", match " << i;
+            EXPECT_EQ(out[i].end, want[i].end) << "from " << pos << ", match " << i;
+          }
+          EXPECT_EQ(exhausted, ended) << "from " << pos;
+          EXPECT_EQ(batchedTally.found, singleTally.found);
+          EXPECT_EQ(batchedTally.missed, singleTally.missed);
+          EXPECT_EQ(batchedTally.missedBytes, singleTally.missedBytes);
+          EXPECT_EQ(batchedTally.passed, singleTally.passed);
+          EXPECT_EQ(batchedTally.stopped, singleTally.stopped);
+          sawEnd = sawEnd || exhausted;
+          if (exhausted) break;
+          // Past a stop (an empty match, a failed try), the walk goes on a
+          // character later with tallies that keep trying.
+          pos = got > 0 ? out[got - 1].end : pos + 1;
+          if (!batchedTally.worthIt()) {
+            batchedTally = singleTally = {};
+            batchedTally.open = singleTally.open = true;
+          }
+        }
+        sawResets = sawResets || batched.resets() > 0;
+      }
+    }
+  }
+  EXPECT_TRUE(sawEmpty);
+  EXPECT_TRUE(sawEnd);
+  EXPECT_TRUE(sawResets);
+}
+
 // The reversed program read backwards from a match's end finds the earliest
 // start of a match ending there, judging conditions across the stretch's ends.
 TEST(DfaTest, ReverseSearchFindsTheEarliestStart) {
