@@ -54,12 +54,13 @@ std::optional<std::vector<Entry>> Collect(const Regexp& re, std::string_view tex
   return out;
 }
 
-Positions Copy(std::span<const int> a) {
-  // A match's two bounds, the common entry, are written in line rather
-  // than copied by a call.
+// A closure rather than a function, so that Collect builds each entry in
+// line; a match's two bounds, the common entry, are written without a call
+// to copy them.
+constexpr auto Copy = [](std::span<const int> a) -> Positions {
   if (a.size() == 2) return {a[0], a[1]};
   return {a.begin(), a.end()};
-}
+};
 
 }  // namespace
 }  // namespace detail
