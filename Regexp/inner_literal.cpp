@@ -97,22 +97,37 @@ std::optional<InnerLiteral> FindInnerLiteral(Tree& tree, const Node* simplified)
         std::none_of(items.begin() + static_cast<std::ptrdiff_t>(i) + 1, items.end(),
                      [lead](const Node* n) { return CanRead(n, lead); });
     const bool last = i + 1 == items.size();
-    return InnerLiteral{literal, CompileReversed(prefix), Prefilter::ForLiteral(literal), bounded,
-                        last};
+    // Groups in the part before the literal do not change where it begins.
+    return InnerLiteral{literal,
+                        CompileReversed(prefix),
+                        Prefilter::ForLiteral(literal),
+                        bounded,
+                        last,
+                        AsciiRunOf(std::span<const Node* const>(items).first(i))};
   }
   return std::nullopt;
 }
 
 InnerHit InnerStart(const InnerLiteral& inner, Dfa& reversedPrefix, std::string_view text,
                     std::size_t pos) {
+  const auto* data = reinterpret_cast<const unsigned char*>(text.data());
   std::size_t misses = 0;
   for (std::size_t from = pos; from <= text.size();) {
     const std::size_t at = inner.scan.Next(text, from);
     if (at == std::string_view::npos) break;
-    const Dfa::Result start =
-        reversedPrefix.searchReverse(text, static_cast<int>(from), static_cast<int>(at));
-    if (start.outcome == Dfa::Outcome::Match) return {start.outcome, start.pos, at};
-    if (start.outcome != Dfa::Outcome::NoMatch) return {Dfa::Outcome::Failed};
+    if (const std::optional<AsciiRun>& run = inner.asciiRun) {
+      // The smallest start is where the members before the copy begin,
+      // read back no further than the reverse scan would read.
+      const std::size_t start = run->StartBefore(data, from, at);
+      if (at - start >= static_cast<std::size_t>(run->min)) {
+        return {Dfa::Outcome::Match, static_cast<int>(start), at};
+      }
+    } else {
+      const Dfa::Result start =
+          reversedPrefix.searchReverse(text, static_cast<int>(from), static_cast<int>(at));
+      if (start.outcome == Dfa::Outcome::Match) return {start.outcome, start.pos, at};
+      if (start.outcome != Dfa::Outcome::NoMatch) return {Dfa::Outcome::Failed};
+    }
     from = at + 1;
     if (TooDense(++misses, from - pos)) return {Dfa::Outcome::Failed};
   }

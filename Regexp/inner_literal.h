@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "Regexp/ascii_run.h"
 #include "Regexp/dfa.h"
 #include "Regexp/prefilter.h"
 #include "Regexp/syntax/ast.h"
@@ -28,6 +29,10 @@ struct InnerLiteral {
   // copy of the literal's first byte, so a match from a candidate start
   // ends where that copy of the literal does: no forward reading is needed.
   bool last = false;
+  // The part before the literal is one run of an ASCII-only class, in
+  // groups or not (`([0-9]+):`, `\w+@`): the start from a copy is then
+  // where the members before it begin, told by a look-up per byte.
+  std::optional<AsciiRun> asciiRun;
 };
 
 // A copy of the literal and the smallest start from which the part before

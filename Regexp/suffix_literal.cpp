@@ -52,22 +52,6 @@ bool RunAmongConditions(const std::vector<Node*>& items, std::size_t end) {
   return runs == 1;
 }
 
-// The members of an open run of a class that holds ASCII characters only,
-// and how many it needs; none for another node.
-std::optional<SuffixLiteral::AsciiRun> AsciiRunOf(const Node* n) {
-  if (!IsOpenRun(n) || n->sub[0]->op != Op::CharClass) return std::nullopt;
-  const std::vector<Rune>& ranges = n->sub[0]->runes;
-  SuffixLiteral::AsciiRun run;
-  for (std::size_t k = 0; k + 1 < ranges.size(); k += 2) {
-    if (ranges[k] < 0 || ranges[k + 1] >= RuneSelf) return std::nullopt;
-    for (Rune r = ranges[k]; r <= ranges[k + 1]; ++r) {
-      run.members[static_cast<std::size_t>(r)] = true;
-    }
-  }
-  run.min = n->op == Op::Star ? 0 : n->op == Op::Plus ? 1 : n->min;
-  return run;
-}
-
 }  // namespace
 
 std::optional<SuffixLiteral> FindSuffixLiteral(Tree& tree, const Node* simplified) {
@@ -95,10 +79,10 @@ std::optional<SuffixLiteral> FindSuffixLiteral(Tree& tree, const Node* simplifie
   }
   Node* prefix = tree.make(Op::Concat, simplified->flags);
   prefix->sub.assign(items.begin(), items.end() - 1);
-  std::optional<SuffixLiteral::AsciiRun> asciiRun;
-  if (i == 1) asciiRun = AsciiRunOf(items[0]);
-  return SuffixLiteral{std::move(literal), CompileReversed(prefix), 0, std::move(scan), runBefore,
-                       asciiRun};
+  // x{n,}, simplified to copies of x before x+, is one run as well.
+  std::optional<AsciiRun> asciiRun = AsciiRunOf(std::span<const Node* const>(items).first(i));
+  return SuffixLiteral{std::move(literal), CompileReversed(prefix),           0,
+                       std::move(scan),    runBefore || asciiRun.has_value(), std::move(asciiRun)};
 }
 
 namespace {
@@ -134,17 +118,14 @@ template <class FromCopy, class ReadSoFar>
 SuffixStartHit FromCopiesAfterRun(const SuffixLiteral& suffix, std::string_view text,
                                   std::size_t pos, bool earliest) {
   const auto* data = reinterpret_cast<const unsigned char*>(text.data());
-  const SuffixLiteral::AsciiRun& run = *suffix.asciiRun;
+  const AsciiRun& run = *suffix.asciiRun;
   const auto need = static_cast<std::size_t>(run.min);
   std::int64_t readBack = 0;
   return EachCopy(
       suffix, text, pos,
       [&](std::size_t at) -> SuffixStartHit {
-        std::size_t start = at;
         const std::size_t floor = earliest && at - pos > need ? at - need : pos;
-        while (start > floor && data[start - 1] < RuneSelf && run.members[data[start - 1]]) {
-          --start;
-        }
+        const std::size_t start = run.StartBefore(data, floor, at);
         readBack += static_cast<std::int64_t>(at - start);
         if (at - start < need) return {Dfa::Outcome::NoMatch};
         return {Dfa::Outcome::Match, static_cast<int>(start)};

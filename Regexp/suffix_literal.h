@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "Regexp/ascii_run.h"
 #include "Regexp/dfa.h"
 #include "Regexp/prefilter.h"
 #include "Regexp/syntax/ast.h"
@@ -42,10 +43,6 @@ struct SuffixLiteral {
   // to where the search began), which a look-up per byte tells with no
   // backward reading by the DFA; the smallest start is where those members
   // begin.
-  struct AsciiRun {
-    std::array<bool, 128> members{};
-    int min = 0;
-  };
   std::optional<AsciiRun> asciiRun;
 };
 

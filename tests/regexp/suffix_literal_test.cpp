@@ -89,6 +89,9 @@ TEST(SuffixLiteralTest, MatchTestsAgreeWithTheMachine) {
       // the fewest it needs before the only copy, or one fewer.
       "[a-z]{3,}ing",
       "\\w*ment",
+      // ... in groups.
+      "([a-z]+)ing",
+      "((\\w{2,}))ment",
   };
   std::string run(3000, 'a');
   const std::vector<std::string> texts = {
@@ -137,12 +140,24 @@ TEST(SuffixLiteralTest, SearchesForBoundsAgreeWithTheMachine) {
     const char* pattern;
     bool runBefore;
   } rows[] = {
-      {"\\w+eth\\b", true},       {"[a-z]+ing", true},       {"\\w*ing", true},
-      {"\\w+?ing", true},         {"\\b\\w+ed\\b", true},    {"[^ ]+ing", true},
-      {".+Jesus", true},          {"(?s).*z", true},         {"[a-z]+\\bing", true},
-      {"(?m)^.+:$", true},        {"\\w{2,}ly$", false},  // read as a class, then a run
-      {"\\w+(?:ab|c)ing", false}, {"\\w+\\W\\w+ing", false}, {"\\w{2,5}ing", false},
-      {"(\\w+)ing", false},
+      {"\\w+eth\\b", true},
+      {"[a-z]+ing", true},
+      {"\\w*ing", true},
+      {"\\w+?ing", true},
+      {"\\b\\w+ed\\b", true},
+      {"[^ ]+ing", true},
+      {".+Jesus", true},
+      {"(?s).*z", true},
+      {"[a-z]+\\bing", true},
+      {"(?m)^.+:$", true},
+      {"\\w{2,}ly$", false},  // read as a class, then a run
+      {"\\w+(?:ab|c)ing", false},
+      {"\\w+\\W\\w+ing", false},
+      {"\\w{2,5}ing", false},
+      // One run of an ASCII class, in a group or as the copies x{n,}
+      // becomes, is read back byte by byte.
+      {"(\\w+)ing", true},
+      {"[a-z]{3,}ing", true},
   };
   std::string run(2000, 'e');
   const std::vector<std::string> texts = {
