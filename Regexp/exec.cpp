@@ -573,6 +573,26 @@ bool Execute(const Record& rec, Scratch& scratch, std::string_view text, int pos
   return RunMachine(m, m.inputString, pos, caps);
 }
 
+bool ExecuteOnce(const Record& rec, std::string_view text, int pos, std::span<int> caps) {
+  // Where Execute would go straight to the class runs (no condition at the
+  // match's start, no literal scan that answers first, no forced machine),
+  // they answer alone, with nothing set up for the other searches; where
+  // they give way, Execute goes on from where they stopped.
+  const SearchPlan& plan = *rec.plan;
+  const ClassRun* run = plan.classRun();
+  if (run != nullptr && rec.cond == 0 && caps.size() % 2 == 0 && !MadeOfLiterals(plan) &&
+      !MachineForced() && InRange(text.size(), pos)) {
+    ClassRun::Tally tally;
+    const Prefilter* skip = plan.prefilter ? &*plan.prefilter : nullptr;
+    if (const Verdict v = RunsFrom(*run, rec.longest, tally, text, pos, caps, skip)) return *v;
+    Scratch scratch(rec);
+    scratch.classRuns() = tally;
+    return Execute(rec, scratch, text, pos, caps);
+  }
+  Scratch scratch(rec);
+  return Execute(rec, scratch, text, pos, caps);
+}
+
 std::optional<Positions> doExecute(const Regexp& re, RuneReader* reader,
                                    std::optional<std::span<const std::uint8_t>> bytes,
                                    std::string_view str, int pos, int ncap) {
@@ -584,14 +604,14 @@ std::optional<Positions> doExecute(const Regexp& re, RuneReader* reader,
   const std::span<int> caps =
       count > small.size() ? std::span<int>(large) : std::span<int>(small).first(count);
   const Record& rec = RecordOf(re);
-  Scratch scratch(rec);
   bool found = false;
   if (reader != nullptr) {
+    Scratch scratch(rec);
     Machine& m = scratch.machine();
     m.inputReader.reset(*reader);
     found = RunMachine(m, m.inputReader, pos, caps);
   } else {
-    found = Execute(rec, scratch, bytes ? AsView(*bytes) : str, pos, caps);
+    found = ExecuteOnce(rec, bytes ? AsView(*bytes) : str, pos, caps);
   }
   if (!found) return std::nullopt;
   if (!large.empty()) return large;
@@ -601,8 +621,7 @@ std::optional<Positions> doExecute(const Regexp& re, RuneReader* reader,
 }  // namespace detail
 
 bool Regexp::MatchString(std::string_view s) const {
-  detail::Scratch scratch(*record_);
-  return detail::Execute(*record_, scratch, s, 0, {});
+  return detail::ExecuteOnce(*record_, s, 0, {});
 }
 
 bool Regexp::Match(std::span<const std::uint8_t> b) const {

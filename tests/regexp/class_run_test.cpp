@@ -577,6 +577,38 @@ TEST(ClassRunTest, GivingWayKeepsEveryAnswer) {
   }
 }
 
+// A single search that the runs give up on goes on from where they stopped,
+// and still finds the match far behind, with its groups.
+TEST(ClassRunTest, SingleSearchesGoOnWhereTheRunsGiveWay) {
+  std::string text;
+  for (int i = 0; i < 2000; ++i) text += "ab cd ef ";
+  const std::string without = text;
+  text += " abcdefgh z";
+  for (const char* pattern : {"\\s+[a-z]{6,}\\s+", "(\\s+)([a-z]{6,})\\s+"}) {
+    auto re = MustCompile(pattern);
+    ASSERT_TRUE(re);
+    const ClassRun* run = RunOf(*re);
+    ASSERT_NE(run, nullptr) << pattern;
+    ClassRun::Tally tally;
+    int start = -1;
+    int end = -1;
+    ASSERT_EQ(run->Search(text, 0, false, tally, start, end), ClassRun::Outcome::GaveWay)
+        << pattern << ": the text should make the runs give way";
+    EXPECT_TRUE(re->MatchString(text)) << pattern;
+    EXPECT_FALSE(re->MatchString(without)) << pattern;
+    const auto bounds = re->FindStringIndex(text);
+    const auto groups = re->FindStringSubmatchIndex(text);
+    EXPECT_FALSE(re->FindStringSubmatchIndex(without)) << pattern;
+    detail::ForceMachine(true);
+    const auto wantBounds = re->FindStringIndex(text);
+    const auto wantGroups = re->FindStringSubmatchIndex(text);
+    detail::ForceMachine(false);
+    ASSERT_TRUE(wantBounds) << pattern;
+    EXPECT_EQ(bounds, wantBounds) << pattern;
+    EXPECT_EQ(groups, wantGroups) << pattern;
+  }
+}
+
 // What SearchAhead hands out in one call is what Search finds one match at
 // a time, each from the end of the one before: the same matches, the same
 // stop (before an empty match, at the search that gives way, at the end)
