@@ -21,6 +21,13 @@ namespace {
 
 constexpr Rune PlaneRunes = 0x10000;
 
+// The bytes of word characters, for `\b`.
+const std::array<bool, 256> WordBytes = [] {
+  std::array<bool, 256> bytes{};
+  for (unsigned b = 0; b < RuneSelf; ++b) bytes[b] = IsWordChar(static_cast<Rune>(b));
+  return bytes;
+}();
+
 // How many bytes FarStart reads itself before it hands the rest of the gap
 // to the prefilter.
 constexpr int NearbyBytes = 16;
@@ -197,6 +204,25 @@ constexpr std::int64_t LeadVainAllowance = 1024;
 std::optional<ClassRun> ClassRun::Find(const Node* simplified, const Prog& prog,
                                        const RuneClasses& classes) {
   if (simplified == nullptr || prog.numCap < 2) return std::nullopt;
+  // `\b` before the runs, and after them, as in `\b[A-Z][a-z]+\b`: the
+  // runs between are read as a sequence of their own.
+  bool wordStart = false;
+  bool wordEnd = false;
+  Node between;
+  if (simplified->op == Op::Concat && simplified->sub.size() > 1 &&
+      simplified->sub.front()->op == Op::WordBoundary) {
+    wordStart = true;
+    std::span<Node* const> parts(simplified->sub);
+    parts = parts.subspan(1);
+    if (parts.size() > 1 && parts.back()->op == Op::WordBoundary) {
+      wordEnd = true;
+      parts = parts.first(parts.size() - 1);
+    }
+    between.op = Op::Concat;
+    between.flags = simplified->flags;
+    between.sub.assign(parts.begin(), parts.end());
+    simplified = &between;
+  }
   std::vector<Item> items;
   std::vector<int> edges(static_cast<std::size_t>(prog.numCap), Unseen);
   std::deque<Node> singles;
@@ -245,9 +271,37 @@ std::optional<ClassRun> ClassRun::Find(const Node* simplified, const Prog& prog,
     }
   }
   ClassRun found(std::move(runs), std::move(slots));
-  found.ChooseLead();
+  if (wordStart && !found.BoundsByWords(wordEnd)) return std::nullopt;
+  if (!wordStart) found.ChooseLead();
   found.ascii_ = std::ranges::all_of(found.runs_, &Run::asciiOnly);
   return found;
+}
+
+bool ClassRun::BoundsByWords(bool wordEnd) {
+  // Every run needs a member, and the first one's (and with wordEnd the
+  // last one's) are word characters: a match then begins where a word does
+  // (no word character before it) and ends where one ends. A last run that
+  // prefers fewer would stop inside its word.
+  const auto within = [](const Run& run) {
+    if (!run.asciiOnly()) return false;
+    for (unsigned b = 0; b < RuneSelf; ++b) {
+      if (run.bytes[b] == IsMember && !IsWordChar(static_cast<Rune>(b))) return false;
+    }
+    return true;
+  };
+  if (std::ranges::any_of(runs_, [](const Run& run) { return run.min == 0; })) return false;
+  if (!within(runs_.front()) || (wordEnd && (!within(runs_.back()) || runs_.back().fewer))) {
+    return false;
+  }
+  wordStart_ = true;
+  wordEnd_ = wordEnd;
+  ByteSet members;
+  for (unsigned b = 0; b < RuneSelf; ++b) {
+    if (runs_.front().bytes[b] == IsMember) Insert(members, b);
+  }
+  const std::vector<ByteRange> ranges = RangesOf(members);
+  if (!ranges.empty() && ranges.size() <= MaxVectorRanges) startKernel_ = simd::RangesOf(ranges);
+  return true;
 }
 
 void ClassRun::ChooseLead() {
@@ -526,6 +580,12 @@ int ClassRun::LastLimit(bool longest, bool anyEnd) const {
 ClassRun::Outcome ClassRun::Search(std::string_view text, int pos, bool longest, Tally& tally,
                                    int& start, int& end, const Prefilter* skip, bool anyEnd,
                                    std::span<int> caps) const {
+  if (wordStart_) {
+    const Outcome outcome =
+        SearchByWords(text, pos, longest, tally, start, end, skip, anyEnd, caps);
+    Count(tally, outcome, static_cast<int>(text.size()), pos, start, end);
+    return outcome;
+  }
   if (caps.size() > 2) return SearchWithGroups(text, pos, longest, tally, start, end, skip, caps);
   const int lastLimit = LastLimit(longest, anyEnd);
   const Outcome outcome =
@@ -558,7 +618,11 @@ std::size_t ClassRun::SearchAhead(std::string_view text, int pos, bool longest, 
       out[found++] = {start, end};
     }
   };
-  if (runs_.size() == 1) {
+  if (wordStart_) {
+    each([&](int from) {
+      return SearchByWords(text, from, longest, tally, start, end, skip, false, {});
+    });
+  } else if (runs_.size() == 1) {
     each([&](int from) { return SearchOne(text, from, lastLimit, tally, start, end, skip); });
   } else if (lead_ > 0) {
     each([&](int from) {
@@ -798,7 +862,11 @@ template <bool Keep, bool Ascii>
 }
 
 int ClassRun::NextLeadMember(const unsigned char* data, int size, int at) const {
-  const Run& lead = runs_[lead_];
+  return NextMember(runs_[lead_], leadKernel_, data, size, at);
+}
+
+int ClassRun::NextMember(const Run& lead, const simd::RangeKernel& kernel,
+                         const unsigned char* data, int size, int at) {
   // The next sixteen bytes in line, where a short search (a match test
   // over a line) finds its member without the call to the block scan.
   if (lead.block.usable() && size - at >= AsciiBlock::Width) {
@@ -807,8 +875,10 @@ int ClassRun::NextLeadMember(const unsigned char* data, int size, int at) const 
     at += AsciiBlock::Width;
   }
   auto from = static_cast<std::size_t>(at);
-  if (const std::optional<std::size_t> found =
-          simd::FindInRanges(leadKernel_, data, static_cast<std::size_t>(size), from)) {
+  if (kernel.count == 0) {
+    // Too many ranges for the block scan: byte by byte.
+  } else if (const std::optional<std::size_t> found =
+                 simd::FindInRanges(kernel, data, static_cast<std::size_t>(size), from)) {
     return static_cast<int>(*found);
   }
   int p = static_cast<int>(from);
@@ -880,8 +950,68 @@ template <bool Keep>
 
 bool ClassRun::MatchAt(std::string_view text, int start, bool longest, bool anyEnd, int& end,
                        std::span<int> caps) const {
+  int reach = start;
+  if (!ReadAt(text, start, longest, anyEnd, reach, caps)) return false;
+  end = reach;
+  return true;
+}
+
+// Kept out of line: read into Search, it would make every other search pay
+// for its registers.
+[[gnu::noinline]] ClassRun::Outcome ClassRun::SearchByWords(std::string_view text, int pos,
+                                                            bool longest, Tally& tally, int& start,
+                                                            int& end, const Prefilter* skip,
+                                                            bool anyEnd,
+                                                            std::span<int> caps) const {
   const auto* data = reinterpret_cast<const unsigned char*>(text.data());
   const int size = static_cast<int>(text.size());
+  // The bytes the readings that began no match have read: beyond a few
+  // times the distance searched the search gives way, so that it stays
+  // linear whatever the runs after the first may hold.
+  std::int64_t readInVain = 0;
+  for (int p = pos; p < size;) {
+    // The next member of the first class, from the prefilter when there is
+    // one (the `t` of `\bthe\b`), else from the class's own scan.
+    int w = 0;
+    if (skip != nullptr) {
+      const std::size_t q = skip->Next(text, static_cast<std::size_t>(p));
+      if (q >= text.size()) break;
+      w = static_cast<int>(q);
+      if (runs_.front().bytes[data[w]] != IsMember) {
+        p = w + 1;
+        continue;
+      }
+    } else {
+      w = NextMember(runs_.front(), startKernel_, data, size, p);
+      if (w >= size) break;
+    }
+    // A match begins where a word does; when none begins here, the next
+    // one that may begins after this word.
+    int reach = w;
+    const bool begins = w == 0 || !WordBytes[data[w - 1]];
+    if (begins && ReadAt(text, w, longest, anyEnd, reach, caps)) {
+      start = w;
+      end = reach;
+      return Outcome::Match;
+    }
+    readInVain += reach - w;
+    p = w + 1;
+    while (p < size && WordBytes[data[p]]) ++p;
+    if (!begins) continue;
+    if (GiveWay(tally, pos, p) || readInVain > LeadVainPerByte * (p - pos) + LeadVainAllowance) {
+      tally.gaveWay = true;
+      start = p;
+      return Outcome::GaveWay;
+    }
+  }
+  return Outcome::NoMatch;
+}
+
+bool ClassRun::ReadAt(std::string_view text, int start, bool longest, bool anyEnd, int& reach,
+                      std::span<int> caps) const {
+  const auto* data = reinterpret_cast<const unsigned char*>(text.data());
+  const int size = static_cast<int>(text.size());
+  if (wordStart_ && start > 0 && WordBytes[data[start - 1]]) return false;
   // The places between runs, one more than there are runs, kept on the
   // stack for the groups; a pattern of more runs than it holds has its
   // groups read again by Groups.
@@ -892,16 +1022,21 @@ bool ClassRun::MatchAt(std::string_view text, int start, bool longest, bool anyE
   // and the next run, which shares none of them, begins where it stops. A
   // run that stops at its most before a member of its own class leaves the
   // next one nothing to begin with.
-  int q = start;
+  int& q = reach;
+  q = start;
   for (std::size_t i = 0; i < last; ++i) {
     if (keep) places[i] = q;
     if (ExtendShort(runs_[i], data, size, q, runs_[i].most()) < runs_[i].min) return false;
   }
   if (keep) places[last] = q;
-  if (Extend(runs_[last], data, size, q, LastLimit(longest, anyEnd)) < runs_[last].min) {
+  // A match that must end where a word does takes its last run whole: a
+  // shorter one ends before a member, a word character.
+  if (Extend(runs_[last], data, size, q, LastLimit(longest, anyEnd && !wordEnd_)) <
+      runs_[last].min) {
     return false;
   }
-  end = q;
+  if (wordEnd_ && q < size && WordBytes[data[q]]) return false;
+  const int end = q;
   if (keep) {
     places[last + 1] = end;
     WriteGroups(std::span<const int>(places).first(last + 2), caps);

@@ -28,9 +28,10 @@ class ClassRun {
  public:
   // None unless the simplified pattern is a sequence of repetitions of
   // single characters (a class, a dot or one character), each X, X*, X+,
-  // X?, X{n}, X{n,} or X{n,m}, greedy or not, with no condition; and, when
-  // there are several, each needs one character at least and shares none
-  // with the next. Groups may enclose whole repetitions, outside any
+  // X?, X{n}, X{n,} or X{n,m}, greedy or not, with no condition but a `\b`
+  // before them and another after them (see wordStart_); and, when there
+  // are several, each needs one character at least and shares none with
+  // the next. Groups may enclose whole repetitions, outside any
   // repetition, as in `(\w+) of (\w+)` or `([0-9]{4})-([0-9]{2})`. The
   // characters each accepts are those its reading instruction accepts
   // (`classes` are the program's).
@@ -173,6 +174,21 @@ class ClassRun {
                                                 int* places) const;
   // The first member of the lead run's class at or after at, or size.
   int NextLeadMember(const unsigned char* data, int size, int at) const;
+  // The first member of run's class at or after at, or size, for a run of
+  // ASCII members only; kernel holds them as ranges (none when too many).
+  static int NextMember(const Run& run, const simd::RangeKernel& kernel, const unsigned char* data,
+                        int size, int at);
+  // Makes the runs those of a pattern between `\b` and, with wordEnd,
+  // another `\b` (see wordStart_); false when they cannot be.
+  bool BoundsByWords(bool wordEnd);
+  // Search for runs between word boundaries: a try from each member of the
+  // first class that begins a word.
+  Outcome SearchByWords(std::string_view text, int pos, bool longest, Tally& tally, int& start,
+                        int& end, const Prefilter* skip, bool anyEnd, std::span<int> caps) const;
+  // MatchAt, with where the reading stopped in reach (the match's end when
+  // there is one).
+  bool ReadAt(std::string_view text, int start, bool longest, bool anyEnd, int& reach,
+              std::span<int> caps) const;
 
   std::vector<Run> runs_;
   // A run after the first whose class is far rarer in text than the
@@ -194,6 +210,16 @@ class ClassRun {
   // match's start, k the start of run k, runs_.size() its end), or -1 for a
   // group the pattern never reaches.
   std::vector<int> slots_;
+  // The pattern is `\b` and then the runs (wordStart_), and `\b` after
+  // them (wordEnd_), where the first run's class (and the last's) holds
+  // word characters only and every run needs one: a match begins exactly
+  // where a word begins with a member of the first class, and ends where
+  // its last run, read whole, leaves no word character behind it. Only a
+  // try from such a place can match; one that fails leaves the word to the
+  // next try.
+  bool wordStart_ = false;
+  bool wordEnd_ = false;
+  simd::RangeKernel startKernel_;  // the first class's members, as ranges
 };
 
 }  // namespace regexp::detail

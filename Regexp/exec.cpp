@@ -573,15 +573,21 @@ bool Execute(const Record& rec, Scratch& scratch, std::string_view text, int pos
   return RunMachine(m, m.inputString, pos, caps);
 }
 
-bool ExecuteOnce(const Record& rec, std::string_view text, int pos, std::span<int> caps) {
+// Execute for a single search, with a scratch of its own that is made only
+// when the search needs more than the class runs. Read in line into its
+// callers: as a call it cost a match test that finds its match in the
+// first bytes a twentieth of its instructions.
+[[gnu::always_inline]] inline bool ExecuteOnce(const Record& rec, std::string_view text, int pos,
+                                               std::span<int> caps) {
   // Where Execute would go straight to the class runs (no condition at the
   // match's start, no literal scan that answers first, no forced machine),
   // they answer alone, with nothing set up for the other searches; where
   // they give way, Execute goes on from where they stopped.
   const SearchPlan& plan = *rec.plan;
   const ClassRun* run = plan.classRun();
-  if (run != nullptr && rec.cond == 0 && caps.size() % 2 == 0 && !MadeOfLiterals(plan) &&
-      !MachineForced() && InRange(text.size(), pos)) {
+  if (run != nullptr && rec.cond != EmptyImpossible && (rec.cond & EmptyBeginText) == 0 &&
+      caps.size() % 2 == 0 && !MadeOfLiterals(plan) && !MachineForced() &&
+      InRange(text.size(), pos)) {
     ClassRun::Tally tally;
     const Prefilter* skip = plan.prefilter ? &*plan.prefilter : nullptr;
     if (const Verdict v = RunsFrom(*run, rec.longest, tally, text, pos, caps, skip)) return *v;

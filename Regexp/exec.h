@@ -122,10 +122,6 @@ class Scratch {
 bool Execute(const Record& rec, Scratch& scratch, std::string_view text, int pos,
              std::span<int> caps);
 
-// Execute for a single search, with a scratch of its own that is made only
-// when the search needs more than the class runs.
-bool ExecuteOnce(const Record& rec, std::string_view text, int pos, std::span<int> caps);
-
 // After a search from some position found a non-empty match ending at pos,
 // finds the matches that the searches after it would find, each from where
 // the one before ended, as long as the class runs or tries from match starts

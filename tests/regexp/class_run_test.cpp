@@ -146,7 +146,21 @@ TEST(ClassRunTest, WhichPatternsItTakes) {
       {"\\w\\w+", true},
       {"a\\w+", false},
       {"(\\w+)", true},
-      {"\\b\\w+", false},
+      // Runs between word boundaries, whose ends are word characters and
+      // that each need one.
+      {"\\b\\w+", true},
+      {"\\b\\w+\\b", true},
+      {"\\b[A-Z][a-z]+\\b", true},
+      {"\\bthe\\b", true},
+      {"\\b(\\w+)\\s(\\w+)\\b", true},
+      {"\\b\\s+", false},
+      {"\\b\\w*\\b", false},
+      {"\\b\\w+?\\b", false},
+      {"\\b\\p{L}+\\b", false},
+      {"\\b[a-z]+\\s+\\b", false},
+      {"\\w+\\b", false},
+      {"(\\b\\w+\\b)", false},
+      {"\\B\\w+", false},
       {"\\w+\\d", false},
       {"\\w+|\\d", false},
       {"(?:\\w\\d)+", false},
@@ -225,6 +239,107 @@ TEST(ClassRunTest, KnownTexts) {
       EXPECT_EQ(CompareEverywhere(*re, mixed), 0) << pattern;
     }
   }
+}
+
+// Runs between word boundaries, against the machine from every position and
+// over whole texts: words that begin or end with other word characters
+// (digits, `_`, capitals), words at the edges of the text, characters
+// beyond ASCII and stray bytes beside them.
+TEST(ClassRunTest, RunsBetweenWordBoundariesAgreeWithTheMachine) {
+  const std::vector<std::string> texts = {
+      "",
+      "The Lord said unto Moses, McDonald and LORD I A Ab _Ab Ab_ 3Ab Ab3 Ab",
+      "the theme then the,the_the 1the the1 \xC3\xA9the the\xC3\xA9 the",
+      "12:34 1:2:3 a12:34 12:34b 5:6_ :7 8:\n99:100",
+      "ab1 \xC3\xA9t\xC3\xA9 \xD0\xBA\xD1\x8F\xE4\xB8\xAD x\xED\xA0\x80y\xC0\x80z\x80\n"
+      "k_\xE4\xB8",
+      "word  words, wordy word- -word word",
+  };
+  const char* const patterns[] = {
+      "\\b\\w+",
+      "\\b\\w+\\b",
+      "\\b[A-Z][a-z]+\\b",
+      "\\b[A-Z][a-z]+",
+      "\\bthe\\b",
+      "\\b(\\w+)\\s(\\w+)\\b",
+      "\\b[a-z]{2,4}\\b",
+      "\\b\\w+\\s+\\w+\\b",
+      // Searched through its rare colon, then read by the runs from the
+      // start the colon gives.
+      "\\b(\\d+):(\\d+)\\b",
+      "\\b(\\w+)\\W+?",
+      "\\b[a-z]+[^a-z]+[a-z]+\\b",
+      "\\bword\\b",
+      "\\b[A-Z][a-z]{1,3}?",
+  };
+  // Patterns the runs must leave to other searches: a run that may be
+  // empty, a last one that prefers fewer, classes beyond word characters.
+  const char* const refused[] = {"\\b\\w+?\\b",      "\\b\\w*\\b",    "\\b[a-z]*x\\b",
+                                 "\\b[a-z]+\\s+\\b", "\\b\\p{L}+\\b", "\\b[a-z]{2,4}?\\b",
+                                 "\\b\\s+\\w+",      "\\b\\W+"};
+  for (const char* pattern : refused) {
+    for (const bool longest : {false, true}) {
+      auto re = MustCompile(pattern, Perl, longest);
+      ASSERT_TRUE(re);
+      for (const std::string& text : texts) {
+        for (int pos = 0; pos <= static_cast<int>(text.size()); ++pos) {
+          const auto got = detail::doExecute(*re, nullptr, std::nullopt, text, pos, 4);
+          EXPECT_EQ(got, MachineSearch(*re, text, pos, 4)) << pattern << " from " << pos;
+        }
+      }
+    }
+  }
+  for (const char* pattern : patterns) {
+    for (const bool longest : {false, true}) {
+      auto re = MustCompile(pattern, Perl, longest);
+      ASSERT_TRUE(re);
+      ASSERT_NE(detail::SearchPlan::Of(*re).classRunShape(), nullptr) << pattern;
+      for (const std::string& text : texts) {
+        if (RunOf(*re) != nullptr) {
+          EXPECT_EQ(CompareEverywhere(*re, text), 0) << pattern;
+        }
+        const auto all = re->FindAllStringSubmatchIndex(text, -1);
+        const auto bounds = re->FindAllStringIndex(text, -1);
+        const bool matches = re->MatchString(text);
+        detail::ForceMachine(true);
+        EXPECT_EQ(all, re->FindAllStringSubmatchIndex(text, -1)) << pattern;
+        EXPECT_EQ(bounds, re->FindAllStringIndex(text, -1)) << pattern;
+        EXPECT_EQ(matches, re->MatchString(text)) << pattern;
+        detail::ForceMachine(false);
+      }
+    }
+  }
+}
+
+// Tries between word boundaries that fail close together (most words are
+// shorter than five letters) make the search give way, and no match is lost,
+// neither by a single search nor over the whole text.
+TEST(ClassRunTest, FailingTriesBetweenWordBoundariesGiveWay) {
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += "a bc def, ghij ";
+  const std::string without = text;
+  text += "klmno p";
+  auto re = MustCompile("\\b[a-z]{5}\\b");
+  ASSERT_TRUE(re);
+  const ClassRun* run = RunOf(*re);
+  ASSERT_NE(run, nullptr);
+  ClassRun::Tally tally;
+  int start = -1;
+  int end = -1;
+  EXPECT_EQ(run->Search(text, 0, false, tally, start, end), ClassRun::Outcome::GaveWay);
+  EXPECT_TRUE(tally.gaveWay);
+  EXPECT_GT(start, 0);
+  EXPECT_TRUE(re->MatchString(text));
+  EXPECT_FALSE(re->MatchString(without));
+  const auto one = re->FindStringIndex(text);
+  const auto all = re->FindAllStringIndex(text, -1);
+  detail::ForceMachine(true);
+  const auto wantOne = re->FindStringIndex(text);
+  const auto wantAll = re->FindAllStringIndex(text, -1);
+  detail::ForceMachine(false);
+  ASSERT_TRUE(wantOne);
+  EXPECT_EQ(one, wantOne);
+  EXPECT_EQ(all, wantAll);
 }
 
 // Sequences that begin with single characters go from one candidate of
