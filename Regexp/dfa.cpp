@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Regexp/prefilter_select.h"
 #include "Regexp/unicode/unicode.h"
 
 namespace regexp::detail {
@@ -642,7 +643,35 @@ const std::array<bool, 256>* Dfa::findDeadStarts() {
     }
   }
   deadStarts_ = dead;
+  std::vector<ByteRange> live;
+  for (unsigned b = 0; b < 256; ++b) {
+    if (dead[b]) continue;
+    if (!live.empty() && live.back().hi + 1U == b) {
+      live.back().hi = static_cast<std::uint8_t>(b);
+    } else {
+      live.push_back({static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(b)});
+    }
+  }
+  if (!live.empty() && live.size() <= MaxVectorRanges) liveStarts_ = simd::RangesOf(live);
   return &*deadStarts_;
+}
+
+int Dfa::pastDeadStarts(const unsigned char* data, int p, int size) const {
+  const std::array<bool, 256>& dead = *deadStarts_;
+  // A short run, as the space after a word, byte by byte; a longer one by
+  // the block scan.
+  const int near = size - p > 16 ? p + 16 : size;
+  while (p < near && dead[data[p]]) ++p;
+  if (p == near && p < size && dead[data[p]] && liveStarts_.count > 0) {
+    auto from = static_cast<std::size_t>(p);
+    if (const std::optional<std::size_t> live =
+            simd::FindInRanges(liveStarts_, data, static_cast<std::size_t>(size), from)) {
+      return static_cast<int>(*live);
+    }
+    p = static_cast<int>(from);
+  }
+  while (p < size && dead[data[p]]) ++p;
+  return p;
 }
 
 Dfa::Span Dfa::searchByStarts(std::string_view text, int pos, StartTally& tally) {
@@ -704,10 +733,8 @@ Dfa::Span Dfa::searchByStartsThen(std::string_view text, int pos, StartTally& ta
     int q = p;
     while (p < size) {
       if (dead != nullptr && (*dead)[data[p]]) {
-        // A run of them costs a table look-up a byte.
         const int run = p;
-        do ++p;
-        while (p < size && (*dead)[data[p]]);
+        p = pastDeadStarts(data, p + 1, size);
         cheap += p - run;
         failed = Unknown;
         continue;

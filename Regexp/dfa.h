@@ -316,6 +316,8 @@ class Dfa {
     return findDeadStarts();
   }
   const std::array<bool, 256>* findDeadStarts();
+  // The first byte at or after p that is not a dead start, or size.
+  int pastDeadStarts(const unsigned char* data, int p, int size) const;
   // Whether the skip is used at this point of the reading, and what it gave.
   bool skipping(std::int64_t progress) const { return scanned_ + progress >= skipFrom_; }
   void noteSkip(std::size_t distance, std::int64_t progress);
@@ -409,6 +411,10 @@ class Dfa {
   std::size_t used_ = 0;
   std::array<std::uint32_t, 8> starts_;  // by anchoring and context before the start
   std::optional<std::array<bool, 256>> deadStarts_;
+  // The bytes that are not dead starts, as ranges for the block scan, when
+  // they make few enough of them (count 0 otherwise): a long stretch of
+  // dead starts is passed by the scan.
+  simd::RangeKernel liveStarts_;
   bool deadStartsTried_ = false;
   std::int64_t scanned_ = 0;             // bytes scanned by finished searches
   std::int64_t scannedAtReset_ = 0;

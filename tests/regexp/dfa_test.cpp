@@ -846,6 +846,53 @@ TEST(DfaTest, TriesAlongAFailedPathKeepAnswersWhenTheCacheEmpties) {
   EXPECT_GT(dfa.resets(), 0U);
 }
 
+// Tries pass long stretches of bytes that begin no match by a block scan
+// for the bytes that may: they stop at each of those (the few that begin
+// the pattern, any byte beyond ASCII), at the edges of blocks and of the
+// text, and find the match the machine finds.
+TEST(DfaTest, TriesPassLongStretchesOfDeadStarts) {
+  MachineSwitch restore;
+  std::string text(5000, 'x');
+  text[1000] = '\xC3';
+  text[1001] = '\xA9';
+  text[2000] = 'G';
+  text[3001] = '\n';
+  text += "Ge end\n";
+  text.append(33, '.');
+  text += "Gex";
+  // Short runs, read byte by byte: a live byte after one dead byte or two.
+  text += "xGe xxGe xxxxGe";
+  for (const char* pattern : {"(?m)^Ge.*$", "Ge|\u00E9x", "[G-K][e-h]+|[m-p]q|[t-v]w|z[y-z]"}) {
+    const auto re = MustCompile(pattern);
+    ASSERT_NE(re, nullptr);
+    const detail::SearchPlan& plan = detail::SearchPlan::Of(*re);
+    detail::Dfa dfa(detail::RecordOf(*re).prog, plan.classes(), false);
+    std::vector<int> starts = {0, 1, 17, 999, 1002, 2001, 3000, 3002};
+    for (int pos = static_cast<int>(text.size()) - 40; pos <= static_cast<int>(text.size());
+         ++pos) {
+      starts.push_back(pos);
+    }
+    for (const int pos : starts) {
+      detail::Dfa::StartTally tally;
+      tally.open = true;
+      tally.found = 1 << 20;
+      const detail::Dfa::Span span = dfa.searchByStarts(text, pos, tally);
+      detail::ForceMachine(true);
+      const auto want = detail::doExecute(*re, nullptr, std::nullopt, text, pos, 2);
+      detail::ForceMachine(false);
+      if (span.outcome == detail::Dfa::Outcome::Failed) {
+        ADD_FAILURE() << pattern << " from " << pos << ": the tries should answer";
+        continue;
+      }
+      ASSERT_EQ(span.outcome == detail::Dfa::Outcome::Match, want.has_value())
+          << pattern << " from " << pos;
+      if (want) {
+        EXPECT_EQ(Show(Positions{span.start, span.end}), Show(want)) << pattern << " from " << pos;
+      }
+    }
+  }
+}
+
 // A batch of tries hands out what the tries find one call at a time, each
 // from the end of the match before: the same matches, the same stop (before
 // an empty match, where a try fails or the tally gives up, at the end) and
