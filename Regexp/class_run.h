@@ -29,9 +29,9 @@ class ClassRun {
   // None unless the simplified pattern is a sequence of repetitions of
   // single characters (a class, a dot or one character), each X, X*, X+,
   // X?, X{n}, X{n,} or X{n,m}, greedy or not, with no condition but a `\b`
-  // before them and another after them (see wordStart_); and, when there
-  // are several, each needs one character at least and shares none with
-  // the next. Groups may enclose whole repetitions, outside any
+  // before them, and maybe another after them (see wordStart_); and, when
+  // there are several, each needs one character at least and shares none
+  // with the next. Groups may enclose whole repetitions, outside any
   // repetition, as in `(\w+) of (\w+)` or `([0-9]{4})-([0-9]{2})`. The
   // characters each accepts are those its reading instruction accepts
   // (`classes` are the program's).
