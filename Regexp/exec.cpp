@@ -69,6 +69,7 @@ void SearchPlan::build() const {
     // would read every character before them.
     classRun_ = ClassRun::Find(simplified_, *prog_, *classes_);
     classRunSearches_ = !inner_ || CommonInProse(inner_->literal);
+    classRunUsable_ = classRun_ && classRunSearches_ ? &*classRun_ : nullptr;
     tree_.reset();
     ready_.store(true, std::memory_order_release);
   });
@@ -97,11 +98,6 @@ const SuffixLiteral* SearchPlan::suffix() const {
 const Backtracker::AsciiSets& SearchPlan::asciiSets() const {
   build();
   return asciiSets_;
-}
-
-const ClassRun* SearchPlan::classRun() const {
-  build();
-  return classRun_ && classRunSearches_ ? &*classRun_ : nullptr;
 }
 
 const ClassRun* SearchPlan::classRunShape() const {

@@ -53,7 +53,11 @@ class SearchPlan {
   const Backtracker::AsciiSets& asciiSets() const;
   // The class runs when the pattern is made of runs of character classes
   // (see ClassRun) and they search for its matches; null otherwise.
-  const ClassRun* classRun() const;
+  const ClassRun* classRun() const {
+    // Read in line: every single search asks first.
+    if (!ready_.load(std::memory_order_acquire)) build();
+    return classRunUsable_;
+  }
   // The class runs whenever the pattern is made of them, also where its
   // inner literal finds the matches: they then still give the groups.
   const ClassRun* classRunShape() const;
@@ -78,6 +82,7 @@ class SearchPlan {
   mutable Backtracker::AsciiSets asciiSets_;
   mutable std::optional<ClassRun> classRun_;
   mutable bool classRunSearches_ = false;
+  mutable const ClassRun* classRunUsable_ = nullptr;  // what classRun() answers
   mutable std::once_flag onePassBuilt_;
   mutable std::optional<OnePass> onePass_;
 };
