@@ -325,9 +325,20 @@ Program::Program(const std::wstring& path) {
   startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
   PROCESS_INFORMATION started{};
   std::wstring commandLine = L"\"" + path + L"\"";
-  if (!CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                      &startup, &started)) {
-    ADD_FAILURE() << "cannot start " << Utf8(path) << ", error " << GetLastError();
+  // Wine now and then refuses to start a process with an internal error
+  // while its server is busy with the one before; a few tries tell that
+  // from a program that cannot start.
+  bool startedOk = false;
+  DWORD error = 0;
+  for (int attempt = 0; attempt < 3 && !startedOk; ++attempt) {
+    if (attempt > 0) Sleep(500);
+    startedOk = CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                               nullptr, &startup, &started) != FALSE;
+    error = startedOk ? 0 : GetLastError();
+    if (!startedOk && error != ERROR_INTERNAL_ERROR) break;
+  }
+  if (!startedOk) {
+    ADD_FAILURE() << "cannot start " << Utf8(path) << ", error " << error;
     return;
   }
   process_.reset(started.hProcess);
