@@ -326,8 +326,8 @@ Program::Program(const std::wstring& path) {
   PROCESS_INFORMATION started{};
   std::wstring commandLine = L"\"" + path + L"\"";
   // Wine now and then refuses to start a process with an internal error
-  // while its server is busy with the one before; a few tries tell that
-  // from a program that cannot start.
+  // (1359) that the next try does not meet; a few tries tell that from a
+  // program that cannot start.
   bool startedOk = false;
   DWORD error = 0;
   for (int attempt = 0; attempt < 3 && !startedOk; ++attempt) {
