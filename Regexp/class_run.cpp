@@ -28,6 +28,16 @@ const std::array<bool, 256> WordBytes = [] {
   return bytes;
 }();
 
+// The ASCII members of a run, as a byte set.
+template <class Run>
+ByteSet AsciiMemberSet(const Run& run) {
+  ByteSet set{};
+  for (unsigned b = 0; b < RuneSelf; ++b) {
+    if (run.bytes[b] == ClassRun::IsMember) Insert(set, b);
+  }
+  return set;
+}
+
 // How many bytes FarStart reads itself before it hands the rest of the gap
 // to the prefilter.
 constexpr int NearbyBytes = 16;
@@ -295,24 +305,15 @@ bool ClassRun::BoundsByWords(bool wordEnd) {
   }
   wordStart_ = true;
   wordEnd_ = wordEnd;
-  ByteSet members;
-  for (unsigned b = 0; b < RuneSelf; ++b) {
-    if (runs_.front().bytes[b] == IsMember) Insert(members, b);
-  }
-  const std::vector<ByteRange> ranges = RangesOf(members);
-  if (!ranges.empty() && ranges.size() <= MaxVectorRanges) startKernel_ = simd::RangesOf(ranges);
+  startKernel_ = simd::RangesOf(AsciiMemberSet(runs_.front()));
   return true;
 }
 
 void ClassRun::ChooseLead() {
   // The ASCII members of each run, which are all of them in the runs up
   // to a lead.
-  std::vector<ByteSet> members(runs_.size());
-  for (std::size_t k = 0; k < runs_.size(); ++k) {
-    for (unsigned b = 0; b < RuneSelf; ++b) {
-      if (runs_[k].bytes[b] == IsMember) Insert(members[k], b);
-    }
-  }
+  std::vector<ByteSet> members;
+  for (const Run& run : runs_) members.push_back(AsciiMemberSet(run));
   if (runs_.size() < 2 || !runs_[0].asciiOnly()) return;
   const std::uint32_t firstShare = EstimatedShare(members[0]);
   std::uint32_t best = ~std::uint32_t{0};
@@ -321,8 +322,8 @@ void ClassRun::ChooseLead() {
     if (share > LeadMostShare || LeadRarer * share > firstShare || share >= best) continue;
     // Its members as at most MaxVectorRanges ranges, for the block scan;
     // the runs before it share none of them.
-    const std::vector<ByteRange> ranges = RangesOf(members[k]);
-    bool fits = !ranges.empty() && ranges.size() <= MaxVectorRanges;
+    const simd::RangeKernel kernel = simd::RangesOf(members[k]);
+    bool fits = kernel.count > 0;
     for (std::size_t i = 0; i < k && fits; ++i) {
       for (unsigned b = 0; b < RuneSelf && fits; ++b) {
         fits = !(Contains(members[k], b) && Contains(members[i], b));
@@ -330,7 +331,7 @@ void ClassRun::ChooseLead() {
     }
     if (!fits) continue;
     lead_ = k;
-    leadKernel_ = simd::RangesOf(ranges);
+    leadKernel_ = kernel;
     best = share;
   }
 }
@@ -564,6 +565,18 @@ bool GiveWay(ClassRun::Tally& tally, int pos, int p) {
   ++tally.failed;
   if (tally.failed < 32 || tally.failed <= 2 * tally.found ||
       16 * tally.failed <= tally.scanned + (p - pos)) {
+    return false;
+  }
+  tally.gaveWay = true;
+  return true;
+}
+
+// GiveWay for a search whose tries read forwards from each place a match
+// may begin: it gives way too once the readings that began no match have
+// read LeadVainPerByte bytes per byte searched and LeadVainAllowance more,
+// so that it stays linear whatever the runs after the first may hold.
+bool GiveWayOrReadInVain(ClassRun::Tally& tally, int pos, int p, std::int64_t readInVain) {
+  if (!GiveWay(tally, pos, p) && readInVain <= LeadVainPerByte * (p - pos) + LeadVainAllowance) {
     return false;
   }
   tally.gaveWay = true;
@@ -896,8 +909,7 @@ template <bool Keep>
   const int size = static_cast<int>(text.size());
   const std::size_t last = runs_.size() - 1;
   // The bytes the forward readings from members that began no match have
-  // read: beyond a few times the distance searched the search gives way,
-  // so that it stays linear whatever the runs after the lead may hold.
+  // read (see GiveWayOrReadInVain).
   std::int64_t readInVain = 0;
   // Each run before the lead needs a character.
   for (int at = pos + static_cast<int>(lead_); at < size;) {
@@ -939,8 +951,7 @@ template <bool Keep>
     // No match begins at or before c: one from a later member begins after
     // c, which its runs before the lead cannot hold.
     readInVain += e - c;
-    if (GiveWay(tally, pos, at) || readInVain > LeadVainPerByte * (at - pos) + LeadVainAllowance) {
-      tally.gaveWay = true;
+    if (GiveWayOrReadInVain(tally, pos, at, readInVain)) {
       start = at;
       return Outcome::GaveWay;
     }
@@ -950,6 +961,10 @@ template <bool Keep>
 
 bool ClassRun::MatchAt(std::string_view text, int start, bool longest, bool anyEnd, int& end,
                        std::span<int> caps) const {
+  // A try at a place where no word begins (SearchByWords tries none).
+  if (wordStart_ && start > 0 && WordBytes[static_cast<unsigned char>(text[start - 1])]) {
+    return false;
+  }
   int reach = start;
   if (!ReadAt(text, start, longest, anyEnd, reach, caps)) return false;
   end = reach;
@@ -965,9 +980,8 @@ bool ClassRun::MatchAt(std::string_view text, int start, bool longest, bool anyE
                                                             std::span<int> caps) const {
   const auto* data = reinterpret_cast<const unsigned char*>(text.data());
   const int size = static_cast<int>(text.size());
-  // The bytes the readings that began no match have read: beyond a few
-  // times the distance searched the search gives way, so that it stays
-  // linear whatever the runs after the first may hold.
+  // The bytes the readings that began no match have read (see
+  // GiveWayOrReadInVain).
   std::int64_t readInVain = 0;
   for (int p = pos; p < size;) {
     // The next member of the first class, from the prefilter when there is
@@ -998,8 +1012,7 @@ bool ClassRun::MatchAt(std::string_view text, int start, bool longest, bool anyE
     p = w + 1;
     while (p < size && WordBytes[data[p]]) ++p;
     if (!begins) continue;
-    if (GiveWay(tally, pos, p) || readInVain > LeadVainPerByte * (p - pos) + LeadVainAllowance) {
-      tally.gaveWay = true;
+    if (GiveWayOrReadInVain(tally, pos, p, readInVain)) {
       start = p;
       return Outcome::GaveWay;
     }
@@ -1011,7 +1024,6 @@ bool ClassRun::ReadAt(std::string_view text, int start, bool longest, bool anyEn
                       std::span<int> caps) const {
   const auto* data = reinterpret_cast<const unsigned char*>(text.data());
   const int size = static_cast<int>(text.size());
-  if (wordStart_ && start > 0 && WordBytes[data[start - 1]]) return false;
   // The places between runs, one more than there are runs, kept on the
   // stack for the groups; a pattern of more runs than it holds has its
   // groups read again by Groups.

@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Regexp/prefilter_select.h"
 #include "Regexp/unicode/unicode.h"
 
 namespace regexp::detail {
@@ -643,16 +642,11 @@ const std::array<bool, 256>* Dfa::findDeadStarts() {
     }
   }
   deadStarts_ = dead;
-  std::vector<ByteRange> live;
+  ByteSet live{};
   for (unsigned b = 0; b < 256; ++b) {
-    if (dead[b]) continue;
-    if (!live.empty() && live.back().hi + 1U == b) {
-      live.back().hi = static_cast<std::uint8_t>(b);
-    } else {
-      live.push_back({static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(b)});
-    }
+    if (!dead[b]) Insert(live, b);
   }
-  if (!live.empty() && live.size() <= MaxVectorRanges) liveStarts_ = simd::RangesOf(live);
+  liveStarts_ = simd::RangesOf(live);
   return &*deadStarts_;
 }
 

@@ -68,8 +68,8 @@ void SearchPlan::build() const {
     // its scan, which jumps to the places a match can be; the class run
     // would read every character before them.
     classRun_ = ClassRun::Find(simplified_, *prog_, *classes_);
-    classRunSearches_ = !inner_ || CommonInProse(inner_->literal);
-    classRunUsable_ = classRun_ && classRunSearches_ ? &*classRun_ : nullptr;
+    const bool classRunSearches = !inner_ || CommonInProse(inner_->literal);
+    classRunUsable_ = classRun_ && classRunSearches ? &*classRun_ : nullptr;
     tree_.reset();
     ready_.store(true, std::memory_order_release);
   });

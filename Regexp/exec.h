@@ -81,7 +81,6 @@ class SearchPlan {
   mutable std::optional<SuffixLiteral> suffix_;
   mutable Backtracker::AsciiSets asciiSets_;
   mutable std::optional<ClassRun> classRun_;
-  mutable bool classRunSearches_ = false;
   mutable const ClassRun* classRunUsable_ = nullptr;  // what classRun() answers
   mutable std::once_flag onePassBuilt_;
   mutable std::optional<OnePass> onePass_;

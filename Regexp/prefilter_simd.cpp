@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <vector>
 
 #include "Regexp/cpu.h"
 #include "Regexp/prefilter_simd_kernels.h"
@@ -238,5 +239,11 @@ std::optional<std::size_t> FindPair(const PairKernel&, const unsigned char*, std
 }
 
 #endif
+
+RangeKernel RangesOf(const ByteSet& set) {
+  const std::vector<ByteRange> ranges = detail::RangesOf(set);
+  return ranges.size() <= MaxVectorRanges ? RangesOf(std::span<const ByteRange>(ranges))
+                                          : RangeKernel{};
+}
 
 }  // namespace regexp::detail::simd

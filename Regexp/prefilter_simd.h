@@ -43,6 +43,10 @@ Width ActiveWidth();
 // per pattern, so that a search spends nothing on them.
 RangeKernel RangesOf(std::span<const ByteRange> ranges);
 PairKernel KernelOf(const PairScan& pair);
+// A set's bytes as the kernels' ranges, when they make at most
+// MaxVectorRanges of them; a kernel of no range (count 0) otherwise, and for
+// an empty set.
+RangeKernel RangesOf(const ByteSet& set);
 
 // The first position p >= at whose byte lies in one of the ranges. Scans
 // whole blocks only, the last one ending with the text: returns nullopt when

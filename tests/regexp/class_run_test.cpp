@@ -787,11 +787,7 @@ TEST(ClassRunTest, SearchAheadFindsWhatSearchFindsOneByOne) {
             want.push_back({start, end});
             from = end;
           }
-          ASSERT_EQ(got, want.size()) << "from " << pos;
-          for (std::size_t i = 0; i < got; ++i) {
-            EXPECT_EQ(out[i].start, want[i].start) << "from " << pos << ", match " << i;
-            EXPECT_EQ(out[i].end, want[i].end) << "from " << pos << ", match " << i;
-          }
+          ASSERT_EQ(Show(std::span(out).first(got)), Show(want)) << "from " << pos;
           EXPECT_EQ(exhausted, ended) << "from " << pos;
           EXPECT_EQ(batched.failed, single.failed);
           EXPECT_EQ(batched.found, single.found);

@@ -948,11 +948,7 @@ TEST(DfaTest, TriesAheadFindWhatSingleTriesFind) {
             want.push_back({span.start, span.end});
             from = span.end;
           }
-          ASSERT_EQ(got, want.size()) << "from " << pos;
-          for (std::size_t i = 0; i < got; ++i) {
-            EXPECT_EQ(out[i].start, want[i].start) << "from " << pos << ", match " << i;
-            EXPECT_EQ(out[i].end, want[i].end) << "from " << pos << ", match " << i;
-          }
+          ASSERT_EQ(Show(std::span(out).first(got)), Show(want)) << "from " << pos;
           EXPECT_EQ(exhausted, ended) << "from " << pos;
           EXPECT_EQ(batchedTally.found, singleTally.found);
           EXPECT_EQ(batchedTally.missed, singleTally.missed);

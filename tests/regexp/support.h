@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Regexp/match_bounds.h"
 #include "Regexp/regexp.h"
 
 namespace regexp::testing {
@@ -34,6 +35,13 @@ inline std::string AsText(Bytes b) {
 }
 inline std::string AsText(const std::vector<std::uint8_t>& b) {
   return AsText(Bytes(b));
+}
+
+// Matches found ahead, as [start, end) pairs.
+inline std::string Show(std::span<const detail::MatchBounds> bounds) {
+  std::ostringstream out;
+  for (const detail::MatchBounds& m : bounds) out << "[" << m.start << ", " << m.end << ")";
+  return out.str();
 }
 
 inline std::string Show(const Positions& p) {
