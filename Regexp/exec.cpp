@@ -34,6 +34,11 @@ bool CommonInProse(std::string_view literal) {
 // literal's copies must be estimated for the literal to be searched for.
 constexpr std::uint32_t RarerInner = 4;
 
+// Whether NextLiteral answers every search of the plan by itself.
+bool MadeOfLiterals(const SearchPlan& plan) {
+  return (plan.prefilter && plan.prefilter->Exact()) || !plan.literal.empty();
+}
+
 }  // namespace
 
 SearchPlan::SearchPlan(Tree tree, const Node* simplified, const Prog& prog)
@@ -70,6 +75,10 @@ void SearchPlan::build() const {
     classRun_ = ClassRun::Find(simplified_, *prog_, *classes_);
     const bool classRunSearches = !inner_ || CommonInProse(inner_->literal);
     classRunUsable_ = classRun_ && classRunSearches ? &*classRun_ : nullptr;
+    route_.store(MadeOfLiterals(*this)        ? Route::Literals
+                 : classRunUsable_ != nullptr ? Route::ClassRuns
+                                              : Route::Other,
+                 std::memory_order_release);
     tree_.reset();
     ready_.store(true, std::memory_order_release);
   });
@@ -240,11 +249,6 @@ std::optional<MatchBounds> NextLiteral(const Record& rec, const SearchPlan& plan
   }
   if (at == std::string_view::npos) return std::nullopt;
   return MatchBounds{static_cast<int>(at), static_cast<int>(at + literal.size())};
-}
-
-// Whether NextLiteral answers every search of the plan by itself.
-bool MadeOfLiterals(const SearchPlan& plan) {
-  return (plan.prefilter && plan.prefilter->Exact()) || !plan.literal.empty();
 }
 
 Verdict Literals(const Record& rec, const SearchPlan& plan, std::string_view text, int pos,
@@ -569,31 +573,80 @@ bool Execute(const Record& rec, Scratch& scratch, std::string_view text, int pos
   return RunMachine(m, m.inputString, pos, caps);
 }
 
-// Execute for a single search, with a scratch of its own that is made only
-// when the search needs more than the class runs. Read in line into its
-// callers: as a call it cost a match test that finds its match in the
-// first bytes a twentieth of its instructions.
-[[gnu::always_inline]] inline bool ExecuteOnce(const Record& rec, std::string_view text, int pos,
-                                               std::span<int> caps) {
-  // Where Execute would go straight to the class runs (no condition at the
-  // match's start, no literal scan that answers first, no forced machine),
-  // they answer alone, with nothing set up for the other searches; where
-  // they give way, Execute goes on from where they stopped.
-  const SearchPlan& plan = *rec.plan;
-  const ClassRun* run = plan.classRun();
-  if (run != nullptr && rec.cond != EmptyImpossible && (rec.cond & EmptyBeginText) == 0 &&
-      caps.size() % 2 == 0 && !MadeOfLiterals(plan) && !MachineForced() &&
-      InRange(text.size(), pos)) {
-    ClassRun::Tally tally;
-    const Prefilter* skip = plan.prefilter ? &*plan.prefilter : nullptr;
-    if (const Verdict v = RunsFrom(*run, rec.longest, tally, text, pos, caps, skip)) return *v;
-    Scratch scratch(rec);
-    scratch.classRuns() = tally;
-    return Execute(rec, scratch, text, pos, caps);
-  }
+namespace {
+
+// Execute for a single search, with a scratch of its own.
+[[gnu::noinline]] bool OnceWithScratch(const Record& rec, std::string_view text, int pos,
+                                       std::span<int> caps) {
   Scratch scratch(rec);
   return Execute(rec, scratch, text, pos, caps);
 }
+
+// A single search of a pattern made of literals: the literal scan answers
+// with no scratch made (Execute would ask it first too). A match test
+// (MatchTest: no positions, from the start) is made a function of its own,
+// which knows that.
+template <bool MatchTest>
+[[gnu::noinline]] bool OnceByLiterals(const Record& rec, std::string_view text, int pos,
+                                      std::span<int> caps) {
+  if constexpr (MatchTest) pos = 0, caps = {};
+  if (caps.size() % 2 == 0 && !MachineForced() && InRange(text.size(), pos)) {
+    if (const Verdict v = WithoutMachine(rec, text, pos, caps)) return *v;
+  }
+  return OnceWithScratch(rec, text, pos, caps);
+}
+
+// A single search of a pattern made of class runs: they answer alone, with
+// nothing set up for the other searches, where Execute would go straight to
+// them (no condition at the match's start, no forced machine); where they
+// give way, Execute goes on from where they stopped with their tally.
+template <bool MatchTest>
+[[gnu::noinline]] bool OnceByRuns(const Record& rec, std::string_view text, int pos,
+                                  std::span<int> caps) {
+  if constexpr (MatchTest) pos = 0, caps = {};
+  const SearchPlan& plan = *rec.plan;
+  if (rec.cond == EmptyImpossible || (rec.cond & EmptyBeginText) != 0 || caps.size() % 2 != 0 ||
+      MachineForced() || !InRange(text.size(), pos)) {
+    return OnceWithScratch(rec, text, pos, caps);
+  }
+  ClassRun::Tally tally;
+  const Prefilter* skip = plan.prefilter ? &*plan.prefilter : nullptr;
+  if (const Verdict v = RunsFrom(*plan.classRun(), rec.longest, tally, text, pos, caps, skip)) {
+    return *v;
+  }
+  Scratch scratch(rec);
+  scratch.classRuns() = tally;
+  return Execute(rec, scratch, text, pos, caps);
+}
+
+template <bool MatchTest>
+bool OnceFirst(const Record& rec, std::string_view text, int pos, std::span<int> caps);
+
+// Execute for a single search: each kind of plan jumps to its own function,
+// so that none pays the set-up of another.
+template <bool MatchTest>
+bool ExecuteOnce(const Record& rec, std::string_view text, int pos, std::span<int> caps) {
+  switch (rec.plan->route()) {
+    case SearchPlan::Route::Literals:
+      return OnceByLiterals<MatchTest>(rec, text, pos, caps);
+    case SearchPlan::Route::ClassRuns:
+      return OnceByRuns<MatchTest>(rec, text, pos, caps);
+    case SearchPlan::Route::Other:
+      break;
+    case SearchPlan::Route::Unbuilt:
+      return OnceFirst<MatchTest>(rec, text, pos, caps);
+  }
+  return OnceWithScratch(rec, text, pos, caps);
+}
+
+template <bool MatchTest>
+[[gnu::noinline]] bool OnceFirst(const Record& rec, std::string_view text, int pos,
+                                 std::span<int> caps) {
+  rec.plan->build();
+  return ExecuteOnce<MatchTest>(rec, text, pos, caps);
+}
+
+}  // namespace
 
 std::optional<Positions> doExecute(const Regexp& re, RuneReader* reader,
                                    std::optional<std::span<const std::uint8_t>> bytes,
@@ -613,7 +666,7 @@ std::optional<Positions> doExecute(const Regexp& re, RuneReader* reader,
     m.inputReader.reset(*reader);
     found = RunMachine(m, m.inputReader, pos, caps);
   } else {
-    found = ExecuteOnce(rec, bytes ? AsView(*bytes) : str, pos, caps);
+    found = ExecuteOnce<false>(rec, bytes ? AsView(*bytes) : str, pos, caps);
   }
   if (!found) return std::nullopt;
   if (!large.empty()) return large;
@@ -623,7 +676,7 @@ std::optional<Positions> doExecute(const Regexp& re, RuneReader* reader,
 }  // namespace detail
 
 bool Regexp::MatchString(std::string_view s) const {
-  return detail::ExecuteOnce(*record_, s, 0, {});
+  return detail::ExecuteOnce<true>(*record_, s, 0, {});
 }
 
 bool Regexp::Match(std::span<const std::uint8_t> b) const {

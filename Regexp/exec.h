@@ -37,6 +37,15 @@ namespace regexp::detail {
 // groups.
 class SearchPlan {
  public:
+  // Which executor a single search goes to first, chosen once per plan so
+  // that a match test jumps straight to one small function of its kind.
+  enum class Route : std::uint8_t {
+    Unbuilt,    // not known until the parts made on first use are built
+    Literals,   // the literal scan answers alone
+    ClassRuns,  // the class runs answer, unless they give way
+    Other,      // everything else, through a scratch
+  };
+
   SearchPlan(Tree tree, const Node* simplified, const Prog& prog);
 
   std::optional<Prefilter> prefilter;
@@ -58,6 +67,7 @@ class SearchPlan {
     if (!ready_.load(std::memory_order_acquire)) build();
     return classRunUsable_;
   }
+  Route route() const { return route_.load(std::memory_order_acquire); }
   // The class runs whenever the pattern is made of them, also where its
   // inner literal finds the matches: they then still give the groups.
   const ClassRun* classRunShape() const;
@@ -67,9 +77,10 @@ class SearchPlan {
 
   static const SearchPlan& Of(const Regexp& re) { return *RecordOf(re).plan; }
 
- private:
+  // Builds the parts made on first use, once; the accessors call it.
   void build() const;
 
+ private:
   const Prog* prog_;
   mutable std::once_flag built_;
   mutable std::atomic<bool> ready_{false};
@@ -82,6 +93,7 @@ class SearchPlan {
   mutable Backtracker::AsciiSets asciiSets_;
   mutable std::optional<ClassRun> classRun_;
   mutable const ClassRun* classRunUsable_ = nullptr;  // what classRun() answers
+  mutable std::atomic<Route> route_{Route::Unbuilt};
   mutable std::once_flag onePassBuilt_;
   mutable std::optional<OnePass> onePass_;
 };

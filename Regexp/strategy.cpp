@@ -13,16 +13,12 @@ constexpr bool ForcedByBuild = true;
 constexpr bool ForcedByBuild = false;
 #endif
 
-std::atomic<bool> forced{ForcedByBuild};
-
 }  // namespace
 
-bool MachineForced() {
-  return forced.load(std::memory_order_relaxed);
-}
+std::atomic<bool> machineForced{ForcedByBuild};
 
 void ForceMachine(bool on) {
-  forced.store(on, std::memory_order_relaxed);
+  machineForced.store(on, std::memory_order_relaxed);
 }
 
 }  // namespace regexp::detail

@@ -5,10 +5,18 @@
 // starts with the machine forced.
 #pragma once
 
+#include <atomic>
+
 namespace regexp::detail {
 
-// True when every search must run on the breadth-first machine.
-bool MachineForced();
+// The switch itself; read through MachineForced.
+extern std::atomic<bool> machineForced;
+
+// True when every search must run on the breadth-first machine. Read in
+// line: every search asks.
+inline bool MachineForced() {
+  return machineForced.load(std::memory_order_relaxed);
+}
 
 // Sets the switch for the whole process. Meant for tests and benchmarks;
 // searches already running finish on whichever path they took.

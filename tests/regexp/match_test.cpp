@@ -12,6 +12,7 @@
 #include "Regexp/exec.h"
 #include "Regexp/record.h"
 #include "Regexp/regexp.h"
+#include "Regexp/strategy.h"
 #include "tests/regexp/support.h"
 
 namespace regexp {
@@ -340,6 +341,48 @@ TEST(MatchTest, MatchOperations) {
       EXPECT_TRUE(bare->empty());
     }
   }
+}
+
+// A single search goes straight to the executor of its pattern's kind
+// (literals, class runs, the rest), and the first search of a pattern, made
+// before that kind is known, the general way: from the first call on, for
+// every count of positions and for a start inside the text, each answers
+// what the machine answers.
+TEST(MatchTest, SingleSearchesOfEveryKindAgreeWithTheMachine) {
+  const std::vector<std::string> patterns = {
+      "Moses",     "(?i)moses", "Abraham|Moses", R"(\w+\s+\w+)", R"(\b\w+\b)",
+      "[a-z]+ing", R"(^\w+)",   R"(\w+$)",       "a.*b",         R"((\w+)@(\w+)\.com)",
+  };
+  const std::vector<std::string> texts = {
+      "", "Moses and Aaron", "singing to bob@ai.com", "\xFF moses\n abraham", "ab",
+  };
+  const bool was = detail::MachineForced();
+  for (const std::string& pattern : patterns) {
+    for (const std::string& text : texts) {
+      for (const int pos : {0, 1}) {
+        for (const int ncap : {0, 1, 2, 3, 6}) {
+          SCOPED_TRACE("pattern /" + pattern + "/ text \"" + Escaped(text) + "\" pos " +
+                       std::to_string(pos) + " ncap " + std::to_string(ncap));
+          detail::ForceMachine(true);
+          auto reference = MustCompile(pattern);
+          ASSERT_TRUE(reference);
+          const auto want = Execute(*reference, Via::String, text, pos, ncap);
+          detail::ForceMachine(false);
+          auto first = MustCompile(pattern);
+          ASSERT_TRUE(first);
+          EXPECT_EQ(Show(Execute(*first, Via::String, text, pos, ncap)), Show(want));
+          EXPECT_EQ(Show(Execute(*first, Via::String, text, pos, ncap)), Show(want)) << "again";
+          if (pos == 0 && ncap == 0) {
+            auto tested = MustCompile(pattern);
+            ASSERT_TRUE(tested);
+            EXPECT_EQ(tested->MatchString(text), want.has_value());
+            EXPECT_EQ(tested->MatchString(text), want.has_value()) << "again";
+          }
+        }
+      }
+    }
+  }
+  detail::ForceMachine(was);
 }
 
 TEST(MatchTest, EmptyByteListIsTheText) {
