@@ -251,8 +251,9 @@ std::optional<MatchBounds> NextLiteral(const Record& rec, const SearchPlan& plan
   return MatchBounds{static_cast<int>(at), static_cast<int>(at + literal.size())};
 }
 
-Verdict Literals(const Record& rec, const SearchPlan& plan, std::string_view text, int pos,
-                 std::span<int> caps) {
+[[gnu::always_inline]] inline Verdict Literals(const Record& rec, const SearchPlan& plan,
+                                               std::string_view text, int pos,
+                                               std::span<int> caps) {
   if (!MadeOfLiterals(plan)) return std::nullopt;
   const std::optional<MatchBounds> m = NextLiteral(rec, plan, text, pos);
   if (!m) return false;
@@ -340,7 +341,8 @@ Verdict Bounded(const Record& rec, Machine& m, std::string_view text, int start,
 
 // Answers that need no machine: searches no match can satisfy, and patterns
 // made of literals. Checked before a machine is leased from the record.
-Verdict WithoutMachine(const Record& rec, std::string_view text, int pos, std::span<int> caps) {
+[[gnu::always_inline]] inline Verdict WithoutMachine(const Record& rec, std::string_view text,
+                                                     int pos, std::span<int> caps) {
   const EmptyOp cond = rec.cond;
   if (cond == EmptyImpossible) return false;
   // Such a match can only begin at the beginning of the text.
