@@ -13,11 +13,11 @@ const Node* WithoutGroups(const Node* n) {
   return n;
 }
 
+}  // namespace
+
 bool IsOpenRepeat(const Node* n) {
   return n->op == Op::Star || n->op == Op::Plus || (n->op == Op::Repeat && n->max < 0);
 }
-
-}  // namespace
 
 std::optional<AsciiRun> AsciiRunOf(std::span<const Node* const> parts) {
   if (parts.size() == 1) {

@@ -28,6 +28,9 @@ struct AsciiRun {
   }
 };
 
+// Whether the node is a repetition with no upper bound: x*, x+ or x{n,}.
+bool IsOpenRepeat(const Node* n);
+
 // The run that a sequence of parts of the simplified tree makes, through
 // any groups: a repetition with no upper bound of a class of ASCII
 // characters, alone or after copies of the class (x{n,} simplified is

@@ -52,7 +52,7 @@ SearchPlan::SearchPlan(Tree tree, const Node* simplified, const Prog& prog)
 
 void SearchPlan::build() const {
   // Once built, every search of every thread passes with one load.
-  if (ready_.load(std::memory_order_acquire)) return;
+  if (route() != Route::Unbuilt) return;
   std::call_once(built_, [this] {
     classes_.emplace(*prog_);
     reverse_ = CompileReversed(simplified_);
@@ -75,12 +75,12 @@ void SearchPlan::build() const {
     classRun_ = ClassRun::Find(simplified_, *prog_, *classes_);
     const bool classRunSearches = !inner_ || CommonInProse(inner_->literal);
     classRunUsable_ = classRun_ && classRunSearches ? &*classRun_ : nullptr;
+    tree_.reset();
+    // Set last: a thread that reads the route sees every part built.
     route_.store(MadeOfLiterals(*this)        ? Route::Literals
                  : classRunUsable_ != nullptr ? Route::ClassRuns
                                               : Route::Other,
                  std::memory_order_release);
-    tree_.reset();
-    ready_.store(true, std::memory_order_release);
   });
 }
 

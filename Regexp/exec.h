@@ -64,9 +64,10 @@ class SearchPlan {
   // (see ClassRun) and they search for its matches; null otherwise.
   const ClassRun* classRun() const {
     // Read in line: every single search asks first.
-    if (!ready_.load(std::memory_order_acquire)) build();
+    if (route() == Route::Unbuilt) build();
     return classRunUsable_;
   }
+  // Unbuilt until build() has run; it also tells that the parts are built.
   Route route() const { return route_.load(std::memory_order_acquire); }
   // The class runs whenever the pattern is made of them, also where its
   // inner literal finds the matches: they then still give the groups.
@@ -83,7 +84,6 @@ class SearchPlan {
  private:
   const Prog* prog_;
   mutable std::once_flag built_;
-  mutable std::atomic<bool> ready_{false};
   mutable std::optional<Tree> tree_;
   const Node* simplified_;
   mutable Prog reverse_;

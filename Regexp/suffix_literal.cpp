@@ -32,8 +32,7 @@ bool IsCondition(Op op) {
 
 // Whether the node repeats one character class with no upper bound.
 bool IsOpenRun(const Node* n) {
-  const bool open = n->op == Op::Star || n->op == Op::Plus || (n->op == Op::Repeat && n->max < 0);
-  if (!open) return false;
+  if (!IsOpenRepeat(n)) return false;
   const Node* x = n->sub[0];
   return x->op == Op::CharClass || x->op == Op::AnyChar || x->op == Op::AnyCharNotNL ||
          (x->op == Op::Literal && x->runes.size() == 1);
