@@ -31,10 +31,12 @@ int StepWidth(std::string_view text, std::size_t pos) {
 
 namespace {
 
-// Runs the iteration with a step that turns each match into one entry.
-// Groups are searched for only when the entries hold them; the whole match's
-// two positions live on the stack, so that a search without a match
-// allocates nothing.
+// Runs the iteration with a step that turns each match into one entry,
+// written by `make` into the list's new last entry: built in place, an entry
+// is not first made on the stack and then moved, whose reading back of what
+// was just written cost a stall per match. Groups are searched for only when
+// the entries hold them; the whole match's two positions live on the stack,
+// so that a search without a match allocates nothing.
 template <class Entry, class MakeEntry>
 std::optional<std::vector<Entry>> Collect(const Regexp& re, std::string_view text, int n,
                                           bool groups, MakeEntry make) {
@@ -48,7 +50,7 @@ std::optional<std::vector<Entry>> Collect(const Regexp& re, std::string_view tex
     if (out.size() == out.capacity()) {
       out.reserve(ListRoom(out.size(), caps[1], text.size(), limit));
     }
-    out.push_back(make(std::span<const int>(caps)));
+    make(out.emplace_back(), std::span<const int>(caps));
   }
   if (out.empty()) return std::nullopt;
   return out;
@@ -57,9 +59,12 @@ std::optional<std::vector<Entry>> Collect(const Regexp& re, std::string_view tex
 // A closure rather than a function, so that Collect builds each entry in
 // line; a match's two bounds, the common entry, are written without a call
 // to copy them.
-constexpr auto Copy = [](std::span<const int> a) -> Positions {
-  if (a.size() == 2) return {a[0], a[1]};
-  return {a.begin(), a.end()};
+constexpr auto Copy = [](Positions& entry, std::span<const int> a) {
+  if (a.size() == 2) {
+    entry = {a[0], a[1]};
+  } else {
+    entry.assign(a.begin(), a.end());
+  }
 };
 
 }  // namespace
@@ -68,8 +73,9 @@ constexpr auto Copy = [](std::span<const int> a) -> Positions {
 using detail::Collect;
 
 std::optional<std::vector<Bytes>> Regexp::FindAll(Bytes b, int n) const {
-  return Collect<Bytes>(*this, detail::AsView(b), n, false,
-                        [b](std::span<const int> a) { return b.subspan(a[0], a[1] - a[0]); });
+  return Collect<Bytes>(
+      *this, detail::AsView(b), n, false,
+      [b](Bytes& entry, std::span<const int> a) { entry = b.subspan(a[0], a[1] - a[0]); });
 }
 
 std::optional<std::vector<Positions>> Regexp::FindAllIndex(Bytes b, int n) const {
@@ -78,8 +84,10 @@ std::optional<std::vector<Positions>> Regexp::FindAllIndex(Bytes b, int n) const
 
 std::optional<std::vector<std::string_view>> Regexp::FindAllString(std::string_view s,
                                                                    int n) const {
-  return Collect<std::string_view>(
-      *this, s, n, false, [s](std::span<const int> a) { return s.substr(a[0], a[1] - a[0]); });
+  return Collect<std::string_view>(*this, s, n, false,
+                                   [s](std::string_view& entry, std::span<const int> a) {
+                                     entry = s.substr(a[0], a[1] - a[0]);
+                                   });
 }
 
 std::optional<std::vector<Positions>> Regexp::FindAllStringIndex(std::string_view s, int n) const {
@@ -89,7 +97,7 @@ std::optional<std::vector<Positions>> Regexp::FindAllStringIndex(std::string_vie
 std::optional<std::vector<GroupViews>> Regexp::FindAllSubmatch(Bytes b, int n) const {
   return Collect<std::vector<std::optional<Bytes>>>(
       *this, detail::AsView(b), n, true,
-      [&](std::span<const int> a) { return detail::ByteGroups(*this, b, a); });
+      [&](GroupViews& entry, std::span<const int> a) { entry = detail::ByteGroups(*this, b, a); });
 }
 
 std::optional<std::vector<Positions>> Regexp::FindAllSubmatchIndex(Bytes b, int n) const {
@@ -98,8 +106,10 @@ std::optional<std::vector<Positions>> Regexp::FindAllSubmatchIndex(Bytes b, int 
 
 std::optional<std::vector<GroupStrings>> Regexp::FindAllStringSubmatch(std::string_view s,
                                                                        int n) const {
-  return Collect<std::vector<std::string_view>>(
-      *this, s, n, true, [&](std::span<const int> a) { return detail::StringGroups(*this, s, a); });
+  return Collect<std::vector<std::string_view>>(*this, s, n, true,
+                                                [&](GroupStrings& entry, std::span<const int> a) {
+                                                  entry = detail::StringGroups(*this, s, a);
+                                                });
 }
 
 std::optional<std::vector<Positions>> Regexp::FindAllStringSubmatchIndex(std::string_view s,

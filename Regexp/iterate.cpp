@@ -34,21 +34,7 @@ bool Cursor::search(std::span<int> searched) {
   return true;
 }
 
-bool Cursor::Next(std::span<int> caps) {
-  // A match found ahead is not empty and begins at or after the end of the
-  // one before: it is reported as it is, and the walk goes on from its end.
-  // Matches are found ahead only where the whole match alone is searched
-  // for, so every entry after its bounds reads -1.
-  if (aheadAt_ < aheadCount_ && reported_ < limit_) {
-    const MatchBounds m = ahead_[aheadAt_++];
-    caps[0] = m.start;
-    caps[1] = m.end;
-    std::fill(caps.begin() + 2, caps.end(), -1);
-    pos_ = m.end;
-    prevEnd_ = m.end;
-    ++reported_;
-    return true;
-  }
+bool Cursor::nextSearched(std::span<int> caps) {
   const auto size = static_cast<long long>(text_.size());
   // The whole match alone, or every group the program records.
   const std::size_t wanted =

@@ -3,6 +3,7 @@
 // match directly behind the previous match is never reported.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <span>
@@ -25,10 +26,30 @@ class Cursor {
   // Finds the next match to report and writes its positions to caps (at
   // least 2 entries): with exactly 2 only the whole match is searched for;
   // with more, every group, and entries beyond the program's slots read -1.
-  // False when no match is left.
-  bool Next(std::span<int> caps);
+  // False when no match is left. A match found ahead is handed out here,
+  // read in line into the caller's loop; the search for the next is not.
+  bool Next(std::span<int> caps) {
+    // A match found ahead is not empty and begins at or after the end of
+    // the one before: it is reported as it is, and the walk goes on from
+    // its end. Matches are found ahead only where the whole match alone is
+    // searched for, so every entry after its bounds reads -1.
+    if (aheadAt_ < aheadCount_ && reported_ < limit_) {
+      const MatchBounds m = ahead_[aheadAt_++];
+      caps[0] = m.start;
+      caps[1] = m.end;
+      if (caps.size() > 2) std::fill(caps.begin() + 2, caps.end(), -1);
+      pos_ = m.end;
+      prevEnd_ = m.end;
+      ++reported_;
+      return true;
+    }
+    return nextSearched(caps);
+  }
 
  private:
+  // Next, once the matches found ahead are all handed out.
+  bool nextSearched(std::span<int> caps);
+
   // The next match from pos_, as Execute finds it; then looks for the
   // matches after it ahead, which Next hands out.
   bool search(std::span<int> searched);
