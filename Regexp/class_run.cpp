@@ -428,12 +428,12 @@ template <class Run>
       width = 2;
       return (bits[b & 0x1F] >> (data[p + 1] & 0x3F) & 1) != 0;
     }
-    if (b >= 0xE0 && b <= 0xEF && p + 2 < size) {
-      const unsigned char lo = b == 0xE0 ? 0xA0 : 0x80;
-      const unsigned char hi = b == 0xED ? 0x9F : 0xBF;  // not a surrogate
-      if (data[p + 1] >= lo && data[p + 1] <= hi && (data[p + 2] & 0xC0) == 0x80) {
+    if (b >= 0xE0 && b <= 0xEF && p + 2 < size && (data[p + 1] & 0xC0) == 0x80 &&
+        (data[p + 2] & 0xC0) == 0x80) {
+      // Valid unless overlong (below U+0800) or a surrogate.
+      const unsigned r = (b & 0x0Fu) << 12 | (data[p + 1] & 0x3Fu) << 6 | (data[p + 2] & 0x3Fu);
+      if (r >= 0x800 && (r & 0xF800) != 0xD800) {
         width = 3;
-        const unsigned r = (b & 0x0Fu) << 12 | (data[p + 1] & 0x3Fu) << 6 | (data[p + 2] & 0x3Fu);
         return (bits[r >> 6] >> (r & 63) & 1) != 0;
       }
     }
@@ -636,7 +636,11 @@ std::size_t ClassRun::SearchAhead(std::string_view text, int pos, bool longest, 
       return SearchByWords(text, from, longest, tally, start, end, skip, false, {});
     });
   } else if (runs_.size() == 1) {
-    each([&](int from) { return SearchOne(text, from, lastLimit, tally, start, end, skip); });
+    // Read in line: a call per match, with its frame and its arguments
+    // read back from the closure, cost as much as a short match's reading.
+    each([&] [[gnu::always_inline]] (int from) {
+      return SearchOne(text, from, lastLimit, tally, start, end, skip);
+    });
   } else if (lead_ > 0) {
     each([&](int from) {
       return SearchFromLead<false>(text, from, lastLimit, tally, start, end, nullptr);
