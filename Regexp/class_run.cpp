@@ -5,7 +5,9 @@
 #include "Regexp/class_run.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
+#include <cstring>
 #include <deque>
 #include <span>
 #include <vector>
@@ -454,6 +456,67 @@ template <class Run>
   return LongMember(run, data, size, p, width);
 }
 
+// The bytes at p, the first of them lowest, as far as they lie in the text.
+template <class Word>
+[[gnu::always_inline]] inline Word LoadLittle(const unsigned char* at) {
+  Word w;
+  std::memcpy(&w, at, sizeof w);
+  if constexpr (std::endian::native == std::endian::big) w = std::byteswap(w);
+  return w;
+}
+
+// Moves q over members of run that are valid sequences of `width` bytes
+// (two or three), one after another, while count stays below limit; stops
+// at anything else, which is left to LongMember. In a word of one script
+// every character has the length of the first: each is then checked and
+// decoded from one load, with no test of which length it has.
+template <class Run>
+[[gnu::always_inline]] inline void SameWidthMembers(const Run& run, const unsigned char* data,
+                                                    int size, int& q, int& count, int limit,
+                                                    int width) {
+  if (run.plane.empty()) return;
+  const std::uint64_t* bits = run.plane.data();
+  if (width == 2) {
+    while (count < limit && size - q >= 2) {
+      const auto w = LoadLittle<std::uint16_t>(data + q);
+      // 110xxxxx 10xxxxxx, and not the overlong leads C0 and C1.
+      if ((w & 0xC0E0u) != 0x80C0u || (w & 0x1Eu) == 0) return;
+      if ((bits[w & 0x1Fu] >> (w >> 8 & 0x3Fu) & 1) == 0) return;
+      q += 2;
+      ++count;
+    }
+  } else if (width == 3) {
+    while (count < limit && size - q >= 4) {
+      const auto w = LoadLittle<std::uint32_t>(data + q);
+      // 1110xxxx 10xxxxxx 10xxxxxx, neither overlong nor a surrogate.
+      if ((w & 0xC0C0F0u) != 0x8080E0u) return;
+      const unsigned r = (w & 0x0Fu) << 12 | (w >> 2 & 0xFC0u) | (w >> 16 & 0x3Fu);
+      if (r < 0x800u || (r & 0xF800u) == 0xD800u) return;
+      if ((bits[r >> 6] >> (r & 63) & 1) == 0) return;
+      q += 3;
+      ++count;
+    }
+  }
+}
+
+// After a member of `width` bytes beyond ASCII, moves q over the members
+// that follow it up to an ASCII byte (a Cyrillic or Chinese word): first
+// those as long as the first one, then any. True when the run may go on
+// there, false when it ended (a non-member, the text's end, the limit).
+template <class Run>
+[[gnu::always_inline]] inline bool MoreBeyondAscii(const Run& run, const unsigned char* data,
+                                                   int size, int& q, int& count, int limit,
+                                                   int width) {
+  SameWidthMembers(run, data, size, q, count, limit, width);
+  for (;;) {
+    if (count >= limit || q >= size) return false;
+    if (data[q] < RuneSelf) return true;
+    if (!LongMember(run, data, size, q, width)) return false;
+    q += width;
+    ++count;
+  }
+}
+
 // Moves q over at most `limit` members of run; returns how many. Through
 // ASCII text the run goes sixteen bytes at a time; after a longer sequence,
 // one character at a time, until an ASCII member comes again. With Ascii,
@@ -461,13 +524,21 @@ template <class Run>
 // it ends the run.
 template <bool Ascii = false, class Run>
 [[gnu::always_inline]] inline int Extend(const Run& run, const unsigned char* data, int size,
-                                         int& q, int limit) {
-  // A run that is empty from the start (the gap a middle class must fill)
-  // is told by one look-up, before any block test.
-  if (q < size && run.bytes[data[q]] == ClassRun::NotMember) return 0;
+                                         int& q, int limit, int known = 0) {
   int count = 0;
   int width = 0;
-  bool blocks = run.block.usable() && q < size && data[q] < RuneSelf;
+  bool blocks = false;
+  if (known > 0 && limit > 0) {
+    // The caller has read the first member, of `known` bytes beyond ASCII.
+    q += known;
+    count = 1;
+    if (!MoreBeyondAscii(run, data, size, q, count, limit, known)) return count;
+  } else {
+    // A run that is empty from the start (the gap a middle class must
+    // fill) is told by one look-up, before any block test.
+    if (q < size && run.bytes[data[q]] == ClassRun::NotMember) return 0;
+    blocks = run.block.usable() && q < size && data[q] < RuneSelf;
+  }
   for (;;) {
     if (blocks) {
       while (size - q >= AsciiBlock::Width && limit - count >= AsciiBlock::Width) {
@@ -495,17 +566,9 @@ template <bool Ascii = false, class Run>
       continue;
     }
     if (Ascii || kind == ClassRun::NotMember || !LongMember(run, data, size, q, width)) break;
-    // Characters beyond ASCII (a Cyrillic or Chinese word) one after
-    // another, until an ASCII byte.
     q += width;
     ++count;
-    for (;;) {
-      if (count >= limit || q >= size) return count;
-      if (data[q] < RuneSelf) break;
-      if (!LongMember(run, data, size, q, width)) return count;
-      q += width;
-      ++count;
-    }
+    if (!MoreBeyondAscii(run, data, size, q, count, limit, width)) return count;
     blocks = false;
   }
   return count;
@@ -699,10 +762,11 @@ void ClassRun::Count(Tally& tally, Outcome outcome, int size, int pos, int start
 }
 
 [[gnu::always_inline]] inline void ClassRun::NextStart(std::string_view text, int& p,
-                                                        const Prefilter* skip) const {
+                                                       const Prefilter* skip, int& known) const {
   const auto* data = reinterpret_cast<const unsigned char*>(text.data());
   const int size = static_cast<int>(text.size());
   const Run& first = runs_.front();
+  known = 0;
   if (p < size) {
     const std::uint8_t kind = first.bytes[data[p]];
     if (kind == IsMember) return;
@@ -711,11 +775,18 @@ void ClassRun::Count(Tally& tally, Outcome outcome, int size, int pos, int start
       int width = 0;
       if (next == IsMember || (next == Decode && LongMember(first, data, size, p + 1, width))) {
         ++p;
+        known = width;
         return;
       }
     }
   }
   FarStart(text, p, skip);
+}
+
+[[gnu::always_inline]] inline void ClassRun::NextStart(std::string_view text, int& p,
+                                                       const Prefilter* skip) const {
+  int known = 0;
+  NextStart(text, p, skip, known);
 }
 
 void ClassRun::FarStart(std::string_view text, int& p, const Prefilter* skip) const {
@@ -802,13 +873,15 @@ int ClassRun::LongRunStart(const Run& run, const unsigned char* data, int size, 
   }
   // A match needs a member, unless it may be empty; going to the next one
   // first spares reading an empty run at every place between matches.
+  // The member there, when NextStart decoded it, is not read again.
+  int known = 0;
   if (run.min > 0) {
-    NextStart(text, p, skip);
+    NextStart(text, p, skip, known);
     if (p >= size) return Outcome::NoMatch;
   }
   for (;;) {
     int q = p;
-    if (Extend(run, data, size, q, limit) >= run.min) {
+    if (Extend(run, data, size, q, limit, known) >= run.min) {
       start = p;
       end = q;
       return Outcome::Match;
@@ -816,7 +889,7 @@ int ClassRun::LongRunStart(const Run& run, const unsigned char* data, int size, 
     // Shorter than a match: no match begins inside it either, since every
     // later start has a shorter run. Go on at the next member after it.
     p = q;
-    NextStart(text, p, skip);
+    NextStart(text, p, skip, known);
     if (p >= size) return Outcome::NoMatch;
     if (GiveWay(tally, pos, p)) {
       start = p;

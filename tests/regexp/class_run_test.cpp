@@ -206,12 +206,14 @@ TEST(ClassRunTest, KnownTexts) {
   // Characters of one to four bytes, a surrogate's encoding, overlong forms
   // (of two bytes, and of three that would decode to a Cyrillic letter),
   // the three-byte characters at the edges of the valid ranges (U+0800,
-  // U+D7FF, U+E000, U+FFFF), a stray continuation byte, a lead byte cut off
-  // by the end.
+  // U+D7FF, U+E000, U+FFFF), invalid sequences right after a letter of the
+  // same length, a stray continuation byte, a lead byte cut off by the end.
   const std::string mixed =
       "ab1 \xC3\xA9t\xC3\xA9 \xD0\xBA\xD1\x8F\xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x98\x80x"
       "\xED\xA0\x80y\xC0\x80z\x80\xD0\xB0\xE0\x90\x80\xD0\xB1\xE0\xA0\x80\xED\x9F\xBF"
-      "\xEE\x80\x80\xEF\xBF\xBF\xED\xBF\xBF\n\xE2\x84\xAAk_\xE4\xB8";
+      "\xEE\x80\x80\xEF\xBF\xBF\xED\xBF\xBF \xD0\xB0\xC1\x81 "
+      "\xE4\xB8\xAD\xE0\x90\x80\xE4\xB8\xAD\xED\xA0\x80"
+      "\n\xE2\x84\xAAk_\xE4\xB8";
   const char* patterns[] = {
       "\\w+",
       "\\w{2,3}",
