@@ -456,7 +456,8 @@ template <class Run>
   return LongMember(run, data, size, p, width);
 }
 
-// The bytes at p, the first of them lowest, as far as they lie in the text.
+// The sizeof(Word) bytes from `at` as one number, the first byte lowest;
+// the caller has made sure that they all lie in the text.
 template <class Word>
 [[gnu::always_inline]] inline Word LoadLittle(const unsigned char* at) {
   Word w;
