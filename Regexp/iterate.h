@@ -62,8 +62,10 @@ class Cursor {
   long long prevEnd_ = -1;
   long long reported_ = 0;
   bool eager_;
-  // Matches found ahead (see SearchAhead), handed out from aheadAt_.
-  std::array<MatchBounds, 32> ahead_;
+  // Matches found ahead (see SearchAhead), handed out from aheadAt_: on a
+  // text with a match every few bytes, each search for more costs about
+  // what a few matches do, so it looks for many at once (1 KiB).
+  std::array<MatchBounds, 128> ahead_;
   std::size_t aheadAt_ = 0;
   std::size_t aheadCount_ = 0;
   bool exhausted_ = false;  // no match lies beyond those found ahead
