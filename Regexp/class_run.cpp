@@ -334,6 +334,7 @@ void ClassRun::ChooseLead() {
     if (!fits) continue;
     lead_ = k;
     leadKernel_ = kernel;
+    leadShare_ = share;
     best = share;
   }
 }

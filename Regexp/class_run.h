@@ -86,6 +86,10 @@ class ClassRun {
   // The run a search of several starts from (see lead_): 0, the first,
   // unless a later one is far rarer.
   std::size_t Lead() const { return lead_; }
+  // The estimated share of a text's positions that hold a member of the
+  // lead run's class, in 65536ths (as Prefilter::Share), when there is a
+  // lead.
+  std::uint32_t LeadShare() const { return leadShare_; }
 
   // The groups' positions of the match [start, end) that Search found, in
   // caps from entry 2 on, for as many entries as the program has slots; a
@@ -204,6 +208,7 @@ class ClassRun {
   // the first member from which the runs fit gives the leftmost match, and
   // the backward readings together pass each byte once.
   std::size_t lead_ = 0;
+  std::uint32_t leadShare_ = 0;
   // No run has a member beyond ASCII: a sequence is then searched by code
   // that never decodes (SearchSequence with Ascii).
   bool ascii_ = false;

@@ -71,9 +71,16 @@ void SearchPlan::build() const {
     asciiSets_ = Backtracker::LearnAscii(*prog_);
     // A required literal rarer than prose's spaces and letters is found by
     // its scan, which jumps to the places a match can be; the class run
-    // would read every character before them.
+    // would read every character before them. Where the runs have a lead
+    // of their own that is estimated no more common than the literal (the
+    // `-` of `[0-9]{4}-[0-9]{2}`, the `@` of `\w+@\w+\.com`), its scan stops
+    // as seldom, and the runs are read around each place where the
+    // literal's search runs the DFAs; a longer literal (`.com` in
+    // `[a-z]+\.com`) stops at fewer places than the lead (the `.`).
     classRun_ = ClassRun::Find(simplified_, *prog_, *classes_);
-    const bool classRunSearches = !inner_ || CommonInProse(inner_->literal);
+    const bool leadsAsSeldom = inner_ && classRun_ && classRun_->Lead() > 0 &&
+                               classRun_->LeadShare() <= inner_->scan.Share();
+    const bool classRunSearches = !inner_ || CommonInProse(inner_->literal) || leadsAsSeldom;
     classRunUsable_ = classRun_ && classRunSearches ? &*classRun_ : nullptr;
     tree_.reset();
     // Set last: a thread that reads the route sees every part built.

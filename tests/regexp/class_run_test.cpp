@@ -187,10 +187,11 @@ TEST(ClassRunTest, WhichPatternsItTakes) {
       {"a(a+)", false},
       {"(\\w+)?", false},
       // A required literal rarer than a space or a letter is left to its
-      // own scan; a common one is read as a run like any other character.
-      {"[0-9]{4}-[0-9]{2}", false},
+      // own scan, unless the runs lead by a class no more common (the `-`,
+      // the `@`); a common one is read as a run like any other character.
+      {"[0-9]{4}-[0-9]{2}", true},
+      {"\\w+@\\w+\\.com", true},
       {"[a-z]+\\.com", false},
-      {"\\w+@\\w+\\.com", false},
       {"(\\w+) of (\\w+)", false},
       {"\\w+ \\w+", true},
       {"[A-Z]+a[0-9]", true},
