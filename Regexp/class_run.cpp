@@ -763,32 +763,25 @@ void ClassRun::Count(Tally& tally, Outcome outcome, int size, int pos, int start
   tally.scanned += stop - pos;
 }
 
-[[gnu::always_inline]] inline void ClassRun::NextStart(std::string_view text, int& p,
-                                                       const Prefilter* skip, int& known) const {
+[[gnu::always_inline]] inline int ClassRun::NextStart(std::string_view text, int& p,
+                                                      const Prefilter* skip) const {
   const auto* data = reinterpret_cast<const unsigned char*>(text.data());
   const int size = static_cast<int>(text.size());
   const Run& first = runs_.front();
-  known = 0;
   if (p < size) {
     const std::uint8_t kind = first.bytes[data[p]];
-    if (kind == IsMember) return;
+    if (kind == IsMember) return 0;
     if (kind == NotMember && p + 1 < size) {
       const std::uint8_t next = first.bytes[data[p + 1]];
       int width = 0;
       if (next == IsMember || (next == Decode && LongMember(first, data, size, p + 1, width))) {
         ++p;
-        known = width;
-        return;
+        return width;
       }
     }
   }
   FarStart(text, p, skip);
-}
-
-[[gnu::always_inline]] inline void ClassRun::NextStart(std::string_view text, int& p,
-                                                       const Prefilter* skip) const {
-  int known = 0;
-  NextStart(text, p, skip, known);
+  return 0;
 }
 
 void ClassRun::FarStart(std::string_view text, int& p, const Prefilter* skip) const {
@@ -878,7 +871,7 @@ int ClassRun::LongRunStart(const Run& run, const unsigned char* data, int size, 
   // The member there, when NextStart decoded it, is not read again.
   int known = 0;
   if (run.min > 0) {
-    NextStart(text, p, skip, known);
+    known = NextStart(text, p, skip);
     if (p >= size) return Outcome::NoMatch;
   }
   for (;;) {
@@ -891,7 +884,7 @@ int ClassRun::LongRunStart(const Run& run, const unsigned char* data, int size, 
     // Shorter than a match: no match begins inside it either, since every
     // later start has a shorter run. Go on at the next member after it.
     p = q;
-    NextStart(text, p, skip, known);
+    known = NextStart(text, p, skip);
     if (p >= size) return Outcome::NoMatch;
     if (GiveWay(tally, pos, p)) {
       start = p;

@@ -168,10 +168,9 @@ class ClassRun {
                                                 const Prefilter* skip, int* places) const;
   // Moves p to the next member of the first run, or to the end. A member at
   // p, or behind one ASCII non-member (the space between two words), is
-  // found in line; anything further by FarStart. `known` gets the width of
-  // the member at p when it was decoded here, beyond ASCII, or else 0.
-  void NextStart(std::string_view text, int& p, const Prefilter* skip, int& known) const;
-  void NextStart(std::string_view text, int& p, const Prefilter* skip) const;
+  // found in line; anything further by FarStart. Returns the width of the
+  // member at p when it was decoded here, beyond ASCII, or else 0.
+  int NextStart(std::string_view text, int& p, const Prefilter* skip) const;
   void FarStart(std::string_view text, int& p, const Prefilter* skip) const;
   // SearchSequence from the members of the lead run's class (see lead_).
   template <bool Keep>
